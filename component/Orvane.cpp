@@ -1,0 +1,368 @@
+#include "Orvane.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+#include "SysUtils.h"
+
+namespace {
+
+const char* const RecentSection = "RecentFiles";
+const char* const RecentKeyPrefix = "File";
+constexpr int32_t MaxListLimit = 35;  // nine digits and twenty-six letters
+
+// The accelerator of the entry at Index: "1" to "9", then "A" to "Z".
+char AcceleratorOf(int Index) { return static_cast<char>(Index < 9 ? '1' + Index : 'A' + (Index - 9)); }
+
+// A file name in a menu caption: "&" stands for itself, not an accelerator.
+std::string MenuText(const std::string& FileName) {
+  std::string Text;
+  Text.reserve(FileName.size());
+  for (char C : FileName) {
+    if (C == '&') Text += '&';
+    Text += C;
+  }
+  return Text;
+}
+
+// The position n of a key "File<n>" (no leading zeros), or -1 for any other key.
+int64_t RecentKeyPosition(const std::string& Key) {
+  const std::string Prefix = RecentKeyPrefix;
+  if (Key.size() <= Prefix.size() || !SameText(Key.substr(0, Prefix.size()), Prefix)) return -1;
+  const char* First = Key.data() + Prefix.size();
+  const char* Last = Key.data() + Key.size();
+  if (*First == '0' && Last - First > 1) return -1;
+  int64_t Position = -1;
+  auto [Ptr, Ec] = std::from_chars(First, Last, Position, 10);
+  return (Ec == std::errc() && Ptr == Last && Position >= 0) ? Position : -1;
+}
+
+bool HasLineBreak(const std::string& S) { return S.find_first_of("\r\n") != std::string::npos; }
+
+}  // namespace
+
+TOrvane::TOrvane(TComponent* AOwner) : TComponent(AOwner) {
+  FRecentFiles.SetCaseSensitive(!FileSystemIgnoresCase());
+  if (!StateIsClear()) return;
+  if (!AOwner) throw EInvalidOperation("TOrvane needs a form as its owner");
+  auto* Form = dynamic_cast<TForm*>(AOwner);
+  if (!Form) throw EInvalidCast();
+  FOldOnCloseQuery = Form->OnCloseQuery;
+  FOldOnShow = Form->OnShow;
+  Form->OnCloseQuery = [this](TObject* Sender, bool& CanClose) { OwnerCloseQuery(Sender, CanClose); };
+  Form->OnShow = [this](TObject* Sender) { OwnerShow(Sender); };
+}
+
+TOrvane::~TOrvane() {
+  if (FIniFile) StoreRecentFiles();
+}
+
+void TOrvane::Watch(TComponent* Old, TComponent* New) {
+  if (Old && Old != New) Old->RemoveFreeNotification(this);
+  if (New) New->FreeNotification(this);
+}
+
+void TOrvane::SetSaveDialog(TSaveDialog* Value) {
+  Watch(FSaveDialog, Value);
+  FSaveDialog = Value;
+}
+
+void TOrvane::SetOpenDialog(TOpenDialog* Value) {
+  Watch(FOpenDialog, Value);
+  FOpenDialog = Value;
+}
+
+void TOrvane::SetFileMenu(TMenuItem* Value) {
+  Watch(FFileMenu, Value);
+  FFileMenu = Value;
+}
+
+void TOrvane::Notification(TComponent* AComponent) {
+  if (AComponent == FSaveDialog) FSaveDialog = nullptr;
+  if (AComponent == FOpenDialog) FOpenDialog = nullptr;
+  if (AComponent == FFileMenu) FFileMenu = nullptr;
+  if (AComponent == FRecentSeparator) FRecentSeparator = nullptr;
+  std::erase(FRecentItems, AComponent);
+}
+
+void TOrvane::SetMaxList(int32_t Value) {
+  FMaxList = std::min(Value, MaxListLimit);
+  UpdateMenu();
+}
+
+void TOrvane::SetEnableMenuList(bool Value) {
+  FEnableMenuList = Value;
+  UpdateMenu();
+  if (!Value) RemoveMenuEntries();
+}
+
+// ---- The owner's hooks ----
+
+void TOrvane::OwnerShow(TObject* Sender) {
+  if (IniPath.empty()) IniPath = ExtractFilePath(ParamStr(0));
+  if (FOldOnShow) FOldOnShow(Sender);
+  if (!IniFileName.empty()) LoadRecentFiles();
+  if (ParamCountLook != 0) {
+    const std::string Param = ParamStr(ParamCountLook);
+    if (FileExists(Param) && OnOpen) {
+      const std::string FileName = ExpandFileName(Param);
+      if (OnOpen(FileName)) {
+        SetCurrentFile(FileName);
+        AddToRecent();
+        UpdateMenu();
+        FIsNewFile = false;
+        ReportCaption();
+        return;
+      }
+    }
+  }
+  if (LoadNewOnStart) NewFile();
+}
+
+void TOrvane::OwnerCloseQuery(TObject* Sender, bool& CanClose) {
+  CanClose = QuerySave() && !FSaveCancelled;
+  FSaveCancelled = false;
+  if (FOldOnCloseQuery) FOldOnCloseQuery(Sender, CanClose);
+}
+
+// ---- Document commands and the save-changes question ----
+
+bool TOrvane::QuerySave() {
+  FSaveCancelled = false;
+  if (!FileChanged) return true;
+  const int Answer = Application->MessageBox(Format(FileChangedString, FCurrentFileName), FileChangedCaption,
+                                             MB_YESNOCANCEL | MB_ICONWARNING);
+  if (Answer == IDCANCEL) return false;
+  if (Answer == IDYES) {
+    SaveFile();
+    // Going on after a save that did not happen would throw the changes
+    // away: whatever stopped it, the asking operation stops too.
+    if (FileChanged) FSaveCancelled = true;
+  }
+  return true;
+}
+
+bool TOrvane::TakeSaveCancelled() {
+  const bool Cancelled = FSaveCancelled;
+  FSaveCancelled = false;
+  return Cancelled;
+}
+
+void TOrvane::NewFile() {
+  if (!QuerySave() || TakeSaveCancelled()) return;
+  if (!OnNew || !OnNew(FCurrentFileName)) return;
+  SetCurrentFile(DefaultFileName);
+  FIsNewFile = true;
+  ReportCaption();
+}
+
+void TOrvane::OpenFile() {
+  if (!QuerySave() || TakeSaveCancelled()) return;
+  if (!FOpenDialog || !FOpenDialog->Execute()) return;
+  const std::string FileName = FOpenDialog->FileName;
+  if (!FileExists(FileName)) {
+    ShowNotFound(FileName);
+    return;
+  }
+  if (!OnOpen || !OnOpen(FileName)) return;
+  SetCurrentFile(FileName);
+  AddToRecent();
+  UpdateMenu();
+  FIsNewFile = false;
+  ReportCaption();
+}
+
+void TOrvane::SaveFile() {
+  if (FIsNewFile) {
+    SaveWithDialog();
+    return;
+  }
+  if (OnSave && OnSave(FCurrentFileName)) {
+    FileChanged = false;
+    FIsNewFile = false;
+  }
+}
+
+void TOrvane::SaveFileAs() {
+  FInSaveAs = true;
+  try {
+    SaveWithDialog();
+  } catch (...) {
+    FInSaveAs = false;
+    throw;
+  }
+  FInSaveAs = false;
+}
+
+void TOrvane::SaveWithDialog() {
+  if (!OnSave || !FSaveDialog) return;
+  FSaveDialog->FileName = FCurrentFileName;
+  if (!FSaveDialog->Execute()) {
+    if (!FInSaveAs) FSaveCancelled = true;
+    return;
+  }
+  const std::string FileName = FSaveDialog->FileName;
+  if (!OnSave(FileName)) return;
+  SetCurrentFile(FileName);
+  FIsNewFile = false;
+  ReportCaption();
+  AddToRecent();
+  UpdateMenu();
+}
+
+void TOrvane::ShowNotFound(const std::string& FileName) {
+  Application->MessageBox(Format(NotFoundString, FileName), std::nullopt, MB_OK | MB_ICONERROR);
+}
+
+void TOrvane::SetCurrentFile(const std::string& FileName) {
+  FCurrentFileName = FileName;
+  FileChanged = false;
+}
+
+void TOrvane::ReportCaption() {
+  if (OnNewFormCaption) OnNewFormCaption(FCurrentFileName);
+}
+
+// ---- The recent-files list and its INI file ----
+
+void TOrvane::AddToRecent() {
+  const int Index = FRecentFiles.IndexOf(FCurrentFileName);
+  if (Index < 0)
+    FRecentFiles.Insert(0, FCurrentFileName);
+  else
+    FRecentFiles.Move(Index, 0);
+}
+
+void TOrvane::LoadRecentFiles() {
+  if (IniFileName.empty()) return;
+  if (!FIniFile) FIniFile = std::make_unique<TIniFile>(IniPath + IniFileName);
+  try {
+    FRecentFiles.Clear();
+    ReadRecentSection();
+    for (int i = FRecentFiles.Count() - 1; i >= 0; --i)
+      if (!FileExists(FRecentFiles[i])) FRecentFiles.Delete(i);
+    UpdateMenu();
+  } catch (const std::exception&) {
+    // A file we could not read must never be overwritten with what little
+    // we got from it: without the INI object nothing is stored at the end.
+    FIniFile.reset();
+  }
+}
+
+// Every key "File<n>" of the section, in ascending n: a gap in the numbers
+// loses nothing, and keys of other names are not entries.
+void TOrvane::ReadRecentSection() {
+  TStringList Keys;
+  FIniFile->ReadSection(RecentSection, Keys);
+  std::map<int64_t, std::string> ByPosition;
+  for (const std::string& Key : Keys.Strings()) {
+    const int64_t Position = RecentKeyPosition(Key);
+    if (Position >= 0) ByPosition.emplace(Position, Key);
+  }
+  for (const auto& [Position, Key] : ByPosition) FRecentFiles.Add(FIniFile->ReadString(RecentSection, Key, ""));
+}
+
+void TOrvane::StoreRecentFiles() {
+  try {
+    // All in one replacement of the file: a failure leaves the old one whole.
+    FIniFile->EraseSection(RecentSection);
+    int Position = 0;
+    for (const std::string& Entry : FRecentFiles.Strings()) {
+      // A name with a line break can't stand on an INI line; the rest can.
+      if (HasLineBreak(Entry)) continue;
+      FIniFile->WriteString(RecentSection, RecentKeyPrefix + IntToStr(Position++), Entry);
+    }
+    FIniFile->UpdateFile();
+  } catch (const std::exception&) {
+    // The list of this run is lost; the old file stands as it was.
+  }
+  FIniFile.reset();
+}
+
+// ---- The recent-files menu ----
+
+void TOrvane::UpdateMenu() {
+  if (!FFileMenu) return;
+  const int Limit = std::max(FMaxList, 0);
+  while (FRecentFiles.Count() > Limit) FRecentFiles.Delete(FRecentFiles.Count() - 1);
+  if (!FEnableMenuList) return;
+  RemoveEntriesFromFormerMenu();
+  if (!FRecentSeparator) {
+    FRecentSeparator = new TMenuItem(FFileMenu);
+    FRecentSeparator->FreeNotification(this);
+    FRecentSeparator->SetCaption("-");
+    FRecentSeparator->SetVisible(false);
+    FFileMenu->Add(FRecentSeparator);
+  }
+  FRecentSeparator->SetVisible(FRecentFiles.Count() > 0);
+  const int SeparatorIndex = FFileMenu->IndexOf(FRecentSeparator);
+  while (FFileMenu->Count() - 1 > SeparatorIndex) delete FFileMenu->Items(FFileMenu->Count() - 1);
+  for (int i = 0; i < FRecentFiles.Count(); ++i) AddMenuEntry(i);
+}
+
+void TOrvane::AddMenuEntry(int Index) {
+  auto* Item = new TMenuItem(FFileMenu);
+  Item->FreeNotification(this);
+  const char Accelerator = AcceleratorOf(Index);
+  const std::string Entry = MenuText(FRecentFiles[Index]);
+  Item->SetCaption(AddShortcut ? std::string("&") + Accelerator + " " + Entry : Entry);
+  Item->OnClick = [this](TObject* Sender) { RecentItemClick(Sender); };
+  if (AddShortcut) Item->SetShortCut(ShortCut(static_cast<uint16_t>(Accelerator), scAlt));
+  Item->SetImageIndex(NewItemImageIndex);
+  FFileMenu->Add(Item);
+  FRecentItems.push_back(Item);
+}
+
+// The separator and every item after it in the File menu go.
+void TOrvane::RemoveMenuEntries() {
+  RemoveEntriesFromFormerMenu();
+  if (!FRecentSeparator || !FFileMenu) return;
+  const int SeparatorIndex = FFileMenu->IndexOf(FRecentSeparator);
+  while (FFileMenu->Count() > SeparatorIndex) delete FFileMenu->Items(FFileMenu->Count() - 1);
+  FRecentSeparator = nullptr;
+}
+
+// The File menu was changed since the last rebuild: take our own items out
+// of the menu they stand in, and nothing else of it.
+void TOrvane::RemoveEntriesFromFormerMenu() {
+  if (!FRecentSeparator || FRecentSeparator->Parent() == FFileMenu) return;
+  while (!FRecentItems.empty()) delete FRecentItems.back();
+  delete FRecentSeparator;
+}
+
+void TOrvane::RecentItemClick(TObject* Sender) {
+  auto* Item = dynamic_cast<TMenuItem*>(Sender);
+  if (!Item || !FFileMenu || !FRecentSeparator) return;
+  // Everything needed from the item is taken now: the rebuild below frees it.
+  int Chosen = FFileMenu->IndexOf(Item) - FFileMenu->IndexOf(FRecentSeparator) - 1;
+  if (Chosen < 0 || Chosen >= FRecentFiles.Count()) return;
+  const std::string FileName = FRecentFiles[Chosen];
+
+  const int CountBefore = FRecentFiles.Count();
+  if (!QuerySave() || TakeSaveCancelled()) return;
+  // A save under a new name put that name at the top and may have shifted
+  // the chosen entry down by one, or cut it from a full list.
+  if (FRecentFiles.Count() != CountBefore || Chosen >= FRecentFiles.Count() || FRecentFiles[Chosen] != FileName) {
+    if (Chosen + 1 < FRecentFiles.Count() && FRecentFiles[Chosen + 1] == FileName)
+      ++Chosen;
+    else
+      Chosen = FRecentFiles.IndexOf(FileName);
+  }
+
+  if (!FileExists(FileName)) {
+    ShowNotFound(FileName);
+    if (Chosen >= 0) FRecentFiles.Delete(Chosen);
+    UpdateMenu();
+    return;
+  }
+  if (!OnOpen || !OnOpen(FileName)) return;
+  SetCurrentFile(FileName);
+  if (Chosen < 0)
+    AddToRecent();  // cut from the list by the save: the file just opened is recent again
+  else if (MoveToTop)
+    FRecentFiles.Move(Chosen, 0);
+  UpdateMenu();
+  FIsNewFile = false;
+  ReportCaption();
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "IniFiles.h"
+#include "Menus.h"
+
+// Returns true when the operation on the file succeeded.
+using TIOFunction = std::function<bool(const std::string& Filename)>;
+// The current file name has changed to FileName.
+using TSetCaption = std::function<void(const std::string& FileName)>;
+
+// Runs the document side of a window's File menu: the current file name and
+// its changed-state, New/Open/Save/Save As through the window's dialogs, the
+// question before unsaved work is lost, and the most recently used files,
+// shown at the end of the File menu and kept in an INI file between runs.
+// It never touches the document: the owner loads, saves and clears it through
+// OnOpen, OnSave and OnNew.
+//
+// The owner must be a form: the component hooks its show and close-query
+// handlers at construction and chains the ones it found there.
+class TOrvane : public TComponent {
+ public:
+  explicit TOrvane(TComponent* AOwner);
+  ~TOrvane() override;
+
+  // Settings, in their declared order.
+  std::string IniFileName = "Options.ini";
+  TSaveDialog* SaveDialog() const { return FSaveDialog; }
+  void SetSaveDialog(TSaveDialog* Value);
+  TOpenDialog* OpenDialog() const { return FOpenDialog; }
+  void SetOpenDialog(TOpenDialog* Value);
+  int32_t MaxList() const { return FMaxList; }
+  void SetMaxList(int32_t Value);
+  std::string DefaultFileName;
+  TMenuItem* FileMenu() const { return FFileMenu; }
+  void SetFileMenu(TMenuItem* Value);
+  std::string NotFoundString = "File %s not found.";
+  std::string FileChangedString = "File %s has changed. Save Changes?";
+  std::string FileChangedCaption = "Save changes";
+  TIOFunction OnOpen;
+  TIOFunction OnSave;
+  TIOFunction OnNew;
+  TSetCaption OnNewFormCaption;
+  bool AddShortcut = true;
+  int32_t NewItemImageIndex = -1;
+  bool EnableMenuList() const { return FEnableMenuList; }
+  void SetEnableMenuList(bool Value);
+  bool MoveToTop = true;
+  int32_t ParamCountLook = 1;
+  bool LoadNewOnStart = true;
+
+  // The document has unsaved changes; the owner raises it, the component
+  // lowers it after every successful open, New and save.
+  bool FileChanged = false;
+  // The folder that holds the INI file, ending in the path delimiter.
+  std::string IniPath;
+
+  // The document commands of the File menu.
+  void NewFile();
+  void OpenFile();
+  void SaveFile();
+  void SaveFileAs();
+
+  // The owner's hooks, installed at construction.
+  void OwnerShow(TObject* Sender);
+  void OwnerCloseQuery(TObject* Sender, bool& CanClose);
+
+  // A recent entry of the File menu was chosen; Sender is its menu item.
+  void RecentItemClick(TObject* Sender);
+
+  // Records the current file as the most recent entry.
+  void AddToRecent();
+  void LoadRecentFiles();
+  void StoreRecentFiles();
+  void UpdateMenu();
+
+  // State, for the owner and for tests.
+  const std::string& CurrentFileName() const { return FCurrentFileName; }
+  bool IsNewFile() const { return FIsNewFile; }
+  const TStringList& RecentFiles() const { return FRecentFiles; }
+  TMenuItem* RecentSeparator() const { return FRecentSeparator; }
+  bool HasIniFile() const { return FIniFile != nullptr; }
+
+ protected:
+  void Notification(TComponent* AComponent) override;
+
+ private:
+  // True when the caller may go on: nothing to save, the answer was No, or
+  // the answer was Yes and the document was saved.
+  bool QuerySave();
+  // The Yes of the question started a save that did not happen: the asking
+  // operation stops. Lowers the report.
+  bool TakeSaveCancelled();
+  void SaveWithDialog();
+  void ShowNotFound(const std::string& FileName);
+  void SetCurrentFile(const std::string& FileName);
+  void ReportCaption();
+  void ReadRecentSection();
+  void RemoveMenuEntries();
+  void RemoveEntriesFromFormerMenu();
+  void AddMenuEntry(int Index);
+  void Watch(TComponent* Old, TComponent* New);
+
+  TSaveDialog* FSaveDialog = nullptr;  // the window's; not owned
+  TOpenDialog* FOpenDialog = nullptr;  // the window's; not owned
+  int32_t FMaxList = 4;
+  TMenuItem* FFileMenu = nullptr;  // the window's; not owned
+  bool FEnableMenuList = true;
+
+  std::unique_ptr<TIniFile> FIniFile;
+  std::string FCurrentFileName;
+  TMenuItem* FRecentSeparator = nullptr;  // owned by the File menu it stands in
+  std::vector<TMenuItem*> FRecentItems;   // owned by the File menu they stand in
+  bool FIsNewFile = false;
+  bool FInSaveAs = false;
+  bool FSaveCancelled = false;
+  TNotifyEvent FOldOnShow;
+  TCloseQueryEvent FOldOnCloseQuery;
+  TStringList FRecentFiles;
+};

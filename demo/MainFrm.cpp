@@ -1,0 +1,169 @@
+#include "MainFrm.h"
+
+#include "SysUtils.h"
+
+namespace {
+const char* const TextFilter = "txt files (*.txt)|*.txt";
+}
+
+std::string CaptionFor(const std::string& FileName) {
+  const std::string Name = ExtractFileName(FileName);
+  const auto Dot = Name.find('.');
+  return "TOrvane - " + (Dot == std::string::npos ? std::string() : Name.substr(0, Dot));
+}
+
+// Built as a stored window is loaded: the window's own settings and its show
+// handler first, so that the component finds FormShow and chains it; then
+// the controls; then the component with its settings; and only when all
+// parts exist, the references between them.
+TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
+  SetName("MainForm");
+  SetCaption("TQuillmere");
+  SetBounds(207, 148, 534, 375);
+  SetClientSize(518, 329);
+  FontName = "MS Sans Serif";
+  FontHeight = 13;
+  OnShow = [this](TObject* Sender) { FormShow(Sender); };
+  CreateControls();
+  CreateMenu();
+  CreateOrvane();
+  ResolveReferences();
+}
+
+void TMainForm::CreateControls() {
+  Label1 = new TLabel(this);
+  Label1->SetBounds(216, 7, 45, 16);
+  Label1->SetCaption("MaxList");
+  Label2 = new TLabel(this);
+  Label2->SetBounds(8, 42, 41, 16);
+  Label2->SetCaption("Label2");
+  Label3 = new TLabel(this);
+  Label3->SetBounds(8, 60, 257, 16);
+  Label3->SetCaption("Try changing text, then opening, closing etc.");
+  Memo1 = new TMemo(this);
+  Memo1->SetBounds(8, 80, 503, 241);
+  Memo1->SetAnchors(akLeft | akTop | akRight | akBottom);
+  Memo1->SetText("Memo1");
+  Memo1->SetTabOrder(0);
+  Memo1->OnChange = [this](TObject* Sender) { Memo1Change(Sender); };
+  CheckBox1 = new TCheckBox(this);
+  CheckBox1->SetBounds(360, 7, 137, 17);
+  CheckBox1->SetCaption("EnableMenuList");
+  CheckBox1->SetChecked(true);
+  CheckBox1->SetTabOrder(1);
+  CheckBox1->OnClick = [this](TObject* Sender) { CheckBox1Click(Sender); };
+  UpDown1 = new TUpDown(this);
+  UpDown1->SetBounds(313, 3, 15, 24);
+  UpDown1->SetRange(1, 100);
+  UpDown1->SetIncrement(1);
+  UpDown1->SetPosition(4);
+  UpDown1->SetWrap(false);
+  UpDown1->SetTabOrder(2);
+  Edit1 = new TEdit(this);
+  Edit1->SetBounds(272, 3, 41, 24);
+  Edit1->SetText("4");
+  Edit1->SetTabOrder(3);
+  Edit1->OnChange = [this](TObject* Sender) { Edit1Change(Sender); };
+  OpenDialog1 = new TOpenDialog(this);
+  OpenDialog1->DefaultExt = "txt";
+  OpenDialog1->Filter = TextFilter;
+  SaveDialog1 = new TSaveDialog(this);
+  SaveDialog1->DefaultExt = "txt";
+  SaveDialog1->Filter = TextFilter;
+}
+
+TMenuItem* TMainForm::AddMenuItem(const std::string& Caption, void (TMainForm::*Handler)(TObject*)) {
+  auto* Item = new TMenuItem(this);
+  Item->SetCaption(Caption);
+  if (Handler) Item->OnClick = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
+  FileMenu->Add(Item);
+  return Item;
+}
+
+void TMainForm::CreateMenu() {
+  MainMenu1 = new TMainMenu(this);
+  FileMenu = new TMenuItem(this);
+  FileMenu->SetCaption("&File");
+  MainMenu1->Items()->Add(FileMenu);
+  NewItem = AddMenuItem("&New", &TMainForm::NewItemClick);
+  OpenItem = AddMenuItem("&Open...", &TMainForm::OpenItemClick);
+  SaveItem = AddMenuItem("&Save", &TMainForm::SaveItemClick);
+  SaveAsItem = AddMenuItem("Save &As...", &TMainForm::SaveAsItemClick);
+  N3 = AddMenuItem("-", nullptr);
+  ExitItem = AddMenuItem("E&xit", &TMainForm::ExitItemClick);
+}
+
+void TMainForm::CreateOrvane() {
+  Orvane = new TOrvane(this);
+  Orvane->IniFileName = "Options.ini";
+  Orvane->SetMaxList(4);
+  Orvane->DefaultFileName = "New File.txt";
+  Orvane->NotFoundString = "File %s not found.";
+  Orvane->FileChangedString = "File %s has changed. Should I save? (Custom String)";
+  Orvane->FileChangedCaption = "My Caption";
+  Orvane->OnOpen = [this](const std::string& Filename) { return OrvaneOpen(Filename); };
+  Orvane->OnSave = [this](const std::string& Filename) { return OrvaneSave(Filename); };
+  Orvane->OnNew = [this](const std::string& Filename) { return OrvaneNew(Filename); };
+  Orvane->OnNewFormCaption = [this](const std::string& FileName) { OrvaneNewFormCaption(FileName); };
+  Orvane->AddShortcut = true;
+  Orvane->NewItemImageIndex = -1;
+  Orvane->SetEnableMenuList(true);
+  Orvane->MoveToTop = false;
+  Orvane->ParamCountLook = 1;
+  Orvane->LoadNewOnStart = true;
+}
+
+void TMainForm::ResolveReferences() {
+  SetMenu(MainMenu1);
+  UpDown1->SetAssociate(Edit1);
+  Orvane->SetSaveDialog(SaveDialog1);
+  Orvane->SetOpenDialog(OpenDialog1);
+  Orvane->SetFileMenu(FileMenu);
+}
+
+void TMainForm::FormShow(TObject*) { Label2->SetCaption("IniPath: " + Orvane->IniPath); }
+
+void TMainForm::Memo1Change(TObject*) { Orvane->FileChanged = true; }
+
+void TMainForm::CheckBox1Click(TObject*) { Orvane->SetEnableMenuList(CheckBox1->Checked()); }
+
+void TMainForm::Edit1Change(TObject*) { Orvane->SetMaxList(StrToInt(Edit1->Text())); }
+
+void TMainForm::NewItemClick(TObject*) { Orvane->NewFile(); }
+
+void TMainForm::OpenItemClick(TObject*) { Orvane->OpenFile(); }
+
+void TMainForm::SaveItemClick(TObject*) { Orvane->SaveFile(); }
+
+void TMainForm::SaveAsItemClick(TObject*) { Orvane->SaveFileAs(); }
+
+void TMainForm::ExitItemClick(TObject*) { Close(); }
+
+// A file that can't be read or written is named with the system's reason
+// before the callback reports the failure: the component says nothing of it.
+bool TMainForm::OrvaneOpen(const std::string& Filename) {
+  try {
+    Memo1->LoadFromFile(Filename);
+    return true;
+  } catch (const EFOpenError& E) {
+    Application->MessageBox(E.Message(), std::nullopt, MB_OK | MB_ICONERROR);
+    return false;
+  }
+}
+
+bool TMainForm::OrvaneSave(const std::string& Filename) {
+  try {
+    Memo1->SaveToFile(Filename);
+    return true;
+  } catch (const EFCreateError& E) {
+    Application->MessageBox(E.Message(), std::nullopt, MB_OK | MB_ICONERROR);
+    return false;
+  }
+}
+
+bool TMainForm::OrvaneNew(const std::string&) {
+  Memo1->Clear();
+  return true;
+}
+
+void TMainForm::OrvaneNewFormCaption(const std::string& FileName) { SetCaption(CaptionFor(FileName)); }

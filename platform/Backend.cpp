@@ -1,0 +1,20 @@
+#include "Backend.h"
+
+#include "SysUtils.h"
+
+namespace {
+std::unique_ptr<TBackend>& Current() {
+  static std::unique_ptr<TBackend> Instance;
+  return Instance;
+}
+}  // namespace
+
+TBackend& Backend() {
+  auto& Instance = Current();
+  if (!Instance) throw EInvalidOperation("No backend installed");
+  return *Instance;
+}
+
+void SetBackend(std::unique_ptr<TBackend> NewBackend) { Current() = std::move(NewBackend); }
+
+bool HasBackend() { return Current() != nullptr; }

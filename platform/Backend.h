@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class TForm;
+class TFileDialog;
+class TMenuItem;
+
+// What shows the platform's objects. The objects keep their own state; a
+// backend gives them peers (widgets) that follow it, and answers the modal
+// questions: message boxes and file dialogs.
+class TBackend {
+ public:
+  virtual ~TBackend() = default;
+
+  // Shows a modal message box; returns the identifier of the button pressed.
+  virtual int MessageBox(const std::string& Text, const std::optional<std::string>& Title, int Flags) = 0;
+  // Shows a modal file dialog; true when the user confirmed a file, whose
+  // name is then in Dialog.FileName().
+  virtual bool ExecuteFileDialog(TFileDialog& Dialog) = 0;
+
+  // Makes the form visible, giving it and its parts peers first if needed.
+  virtual void ShowForm(TForm& Form) = 0;
+  // Runs the event loop until Terminate.
+  virtual void Run() = 0;
+  virtual void Terminate() = 0;
+};
+
+// The backend in use. Tests install a scripted one; the program a Qt one.
+TBackend& Backend();
+void SetBackend(std::unique_ptr<TBackend> NewBackend);
+bool HasBackend();
+
+// A peer follows the state of one object. The object owns its peer and
+// destroys it first when it goes, so a peer never outlives its object.
+class TPeer {
+ public:
+  virtual ~TPeer() = default;
+  // The object's state changed; show it.
+  virtual void Changed() {}
+};
+
+class TMenuItemPeer : public TPeer {
+ public:
+  // Child was appended to the item; give it a peer.
+  virtual void ChildAdded(TMenuItem& Child) = 0;
+};
+
+class TFormPeer : public TPeer {
+ public:
+  // Ask the window to close through its usual close request.
+  virtual void RequestClose() = 0;
+};
+
+class TMemoPeer : public TPeer {
+ public:
+  // The text as the widget holds it, after the user edited it.
+  virtual std::string Text() const = 0;
+  // The program replaced the memo's text; show the new one.
+  virtual void TextSet() = 0;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include "Classes.h"
+
+// Buttons and icons of a message box, and the identifiers it returns.
+enum : int {
+  MB_OK = 0x00,
+  MB_OKCANCEL = 0x01,
+  MB_YESNOCANCEL = 0x03,
+  MB_YESNO = 0x04,
+  MB_ICONERROR = 0x10,
+  MB_ICONQUESTION = 0x20,
+  MB_ICONWARNING = 0x30,
+  MB_ICONINFORMATION = 0x40,
+};
+constexpr int MB_BUTTONMASK = 0x0F;
+constexpr int MB_ICONMASK = 0xF0;
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+enum class TFileDialogKind { Open, Save };
+
+// A modal file dialog that belongs to its form and keeps its settings,
+// FileName included, from one use to the next.
+class TFileDialog : public TComponent {
+ public:
+  TFileDialog(TComponent* AOwner, TFileDialogKind AKind) : TComponent(AOwner), FKind(AKind) {}
+
+  TFileDialogKind Kind() const { return FKind; }
+  std::string FileName;
+  std::string DefaultExt;
+  // "Description|pattern[|Description|pattern...]"
+  std::string Filter;
+  std::string Title;
+
+  // Shows the dialog; true when the user confirmed a file name.
+  bool Execute();
+
+ private:
+  TFileDialogKind FKind;
+};
+
+// Accepts a typed name of a file that does not exist: the caller decides
+// what a missing file means.
+class TOpenDialog : public TFileDialog {
+ public:
+  explicit TOpenDialog(TComponent* AOwner) : TFileDialog(AOwner, TFileDialogKind::Open) {}
+};
+
+// Asks before it lets the user pick a file that exists already.
+class TSaveDialog : public TFileDialog {
+ public:
+  explicit TSaveDialog(TComponent* AOwner) : TFileDialog(AOwner, TFileDialogKind::Save) {}
+};

@@ -1,0 +1,279 @@
+#include "FileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <random>
+
+#include "SysUtils.h"
+
+namespace {
+
+// A failed system call, carried to the public function that names the file.
+struct TSysFailure {
+  int Err;
+};
+
+[[noreturn]] void Fail(int Err) { throw TSysFailure{Err}; }
+
+[[noreturn]] void FailOpen(const std::string& FileName, int Err) {
+  throw EFOpenError(Format("Cannot open file %s", FileName) + ". " + SysErrorMessage(Err));
+}
+
+[[noreturn]] void FailCreate(const std::string& FileName, int Err) {
+  throw EFCreateError(Format("Cannot create file %s", FileName) + ". " + SysErrorMessage(Err));
+}
+
+class TFd {
+ public:
+  explicit TFd(int Fd) : FFd(Fd) {}
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  ~TFd() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  int Get() const { return FFd; }
+  // close() can report a write the kernel could not complete (NFS, quotas).
+  void Close() {
+    const int Fd = FFd;
+    FFd = -1;
+    if (::close(Fd) != 0 && errno != EINTR) Fail(errno);
+  }
+
+ private:
+  int FFd;
+};
+
+void WriteAll(int Fd, std::string_view Bytes) {
+  const char* P = Bytes.data();
+  size_t Left = Bytes.size();
+  while (Left > 0) {
+    const ssize_t N = ::write(Fd, P, Left);
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+    }
+    // A full disk or a file size limit can show up as a write of nothing.
+    if (N == 0) Fail(ENOSPC);
+    P += N;
+    Left -= static_cast<size_t>(N);
+  }
+}
+
+void SyncFd(int Fd) {
+  while (::fsync(Fd) != 0) {
+    if (errno != EINTR) Fail(errno);
+  }
+}
+
+std::string FolderOf(const std::string& Path) {
+  const std::string Folder = ExtractFilePath(Path);
+  return Folder.empty() ? std::string(".") : Folder;
+}
+
+// The rename is already done when this runs, so a folder that can't be synced
+// (some file systems refuse fsync on folders) is no reason to report a failure.
+void SyncFolder(const std::string& Folder) {
+  const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return;
+  while (::fsync(Fd) != 0 && errno == EINTR) {
+  }
+  ::close(Fd);
+}
+
+std::string RandomSuffix() {
+  static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static thread_local std::mt19937_64 Rng(
+      std::random_device{}() ^ static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      static_cast<uint64_t>(::getpid()));
+  std::string Suffix(6, ' ');
+  for (char& C : Suffix) C = Alphabet[Rng() % (sizeof Alphabet - 1)];
+  return Suffix;
+}
+
+// What the file being replaced looks like, if there is one.
+struct TTarget {
+  bool Exists = false;
+  struct stat St {};
+};
+
+TTarget InspectTarget(const std::string& Path) {
+  TTarget T;
+  if (::lstat(Path.c_str(), &T.St) == 0) {
+    if (S_ISDIR(T.St.st_mode)) Fail(EISDIR);
+    T.Exists = S_ISREG(T.St.st_mode);
+  } else if (errno != ENOENT) {
+    Fail(errno);
+  }
+  return T;
+}
+
+// A hidden file next to the target; removed again unless it was renamed into place.
+class TTempFile {
+ public:
+  TTempFile(const std::string& Target, mode_t CreateMode) {
+    const std::string Folder = ExtractFilePath(Target);
+    std::string Name = ExtractFileName(Target);
+    // The prefix and suffix must not push a long name past the file system's limit.
+    constexpr size_t Extra = sizeof(".") - 1 + sizeof(".XXXXXX") - 1;
+    if (Name.size() + Extra > NAME_MAX) Name.resize(NAME_MAX - Extra);
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+      FPath = Folder + "." + Name + "." + RandomSuffix();
+      FFd = ::open(FPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CreateMode);
+      if (FFd >= 0) return;
+      if (errno != EEXIST) break;
+    }
+    const int Err = errno;
+    FPath.clear();
+    Fail(Err);
+  }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+  ~TTempFile() {
+    if (FFd >= 0) ::close(FFd);
+    if (!FPath.empty()) ::unlink(FPath.c_str());
+  }
+  int Fd() const { return FFd; }
+
+  void RenameTo(const std::string& Target) {
+    const int Fd = FFd;
+    FFd = -1;
+    if (::close(Fd) != 0 && errno != EINTR) Fail(errno);
+    if (::rename(FPath.c_str(), Target.c_str()) != 0) Fail(errno);
+    FPath.clear();
+  }
+
+ private:
+  std::string FPath;
+  int FFd = -1;
+};
+
+// Gives the temporary file the target's owner and group; false where the
+// system doesn't let us.
+bool KeepOwner(int Fd, const TTarget& Target) {
+  struct stat Own {};
+  if (::fstat(Fd, &Own) != 0) Fail(errno);
+  if (Own.st_uid == Target.St.st_uid && Own.st_gid == Target.St.st_gid) return true;
+  if (::fchown(Fd, Target.St.st_uid, Target.St.st_gid) == 0) return true;
+  if (errno != EPERM) Fail(errno);
+  // The group alone may still be ours to give.
+  if (Own.st_gid != Target.St.st_gid) ::fchown(Fd, static_cast<uid_t>(-1), Target.St.st_gid);
+  return false;
+}
+
+enum class TReplaceResult { Replaced, OwnerNotKept };
+
+// Writes Bytes to a temporary file and renames it over Path. With
+// OwnerRequired, stops before writing anything when Path's owner or group
+// can't be kept.
+TReplaceResult ReplaceFile(const std::string& Path, std::string_view Bytes, const TTarget& Target, bool OwnerRequired) {
+  if (ExtractFileName(Path).empty()) Fail(Path.empty() ? ENOENT : EISDIR);
+  // A new file gets 0666 less the umask (or the folder's default ACL) from
+  // the kernel itself; an existing file's mode is applied once the owner is
+  // settled, and until then no one else can read the temporary file.
+  TTempFile Temp(Path, Target.Exists ? 0600 : 0666);
+  if (Target.Exists) {
+    if (!KeepOwner(Temp.Fd(), Target) && OwnerRequired) return TReplaceResult::OwnerNotKept;
+    // After fchown, which may clear set-id bits.
+    if (::fchmod(Temp.Fd(), Target.St.st_mode & 07777) != 0) Fail(errno);
+  }
+  WriteAll(Temp.Fd(), Bytes);
+  SyncFd(Temp.Fd());
+  Temp.RenameTo(Path);
+  SyncFolder(FolderOf(Path));
+  return TReplaceResult::Replaced;
+}
+
+// Can't be atomic: the file is overwritten first and cut to length after, so
+// that a failure part way still finds the old bytes beyond the new ones
+// rather than an emptied file, and rewriting blocks the file already owns
+// doesn't need free space.
+void WriteInPlace(const std::string& Path, std::string_view Bytes) {
+  TFd Fd(::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (Fd.Get() < 0) Fail(errno);
+  WriteAll(Fd.Get(), Bytes);
+  if (::ftruncate(Fd.Get(), static_cast<off_t>(Bytes.size())) != 0) Fail(errno);
+  SyncFd(Fd.Get());
+  Fd.Close();
+}
+
+// The file a chain of symbolic links ends at, which need not exist yet.
+std::string ResolveLinks(const std::string& FileName) {
+  std::string Path = FileName;
+  for (int Hops = 0; Hops < 40; ++Hops) {
+    struct stat St {};
+    if (::lstat(Path.c_str(), &St) != 0) {
+      if (errno == ENOENT) return Path;
+      Fail(errno);
+    }
+    if (!S_ISLNK(St.st_mode)) return Path;
+    std::string Link(PATH_MAX, '\0');
+    const ssize_t N = ::readlink(Path.c_str(), Link.data(), Link.size());
+    if (N < 0) Fail(errno);
+    Link.resize(static_cast<size_t>(N));
+    Path = (!Link.empty() && Link[0] == PathDelim) ? Link : ExtractFilePath(Path) + Link;
+  }
+  Fail(ELOOP);
+}
+
+bool IsPermissionError(int Err) { return Err == EACCES || Err == EPERM; }
+
+void SaveResolved(const std::string& Path, std::string_view Bytes) {
+  const TTarget Target = InspectTarget(Path);
+  // Replacing one of several names would split it from the others.
+  if (Target.Exists && Target.St.st_nlink > 1) return WriteInPlace(Path, Bytes);
+  try {
+    if (ReplaceFile(Path, Bytes, Target, true) == TReplaceResult::Replaced) return;
+  } catch (const TSysFailure& E) {
+    // A folder we may not write to, holding a file we may.
+    if (!Target.Exists || !IsPermissionError(E.Err)) throw;
+  }
+  WriteInPlace(Path, Bytes);
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& FileName) {
+  TFd Fd(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (Fd.Get() < 0) FailOpen(FileName, errno);
+  struct stat St {};
+  if (::fstat(Fd.Get(), &St) != 0) FailOpen(FileName, errno);
+  if (S_ISDIR(St.st_mode)) FailOpen(FileName, EISDIR);
+  // One byte past the size lets the read that sees the end land in the same
+  // buffer; the size is only a hint, as the file may change while read.
+  std::string Bytes;
+  Bytes.resize(S_ISREG(St.st_mode) && St.st_size > 0 ? static_cast<size_t>(St.st_size) + 1 : 64 * 1024);
+  size_t Used = 0;
+  for (;;) {
+    if (Used == Bytes.size()) Bytes.resize(Bytes.size() * 2);
+    const ssize_t N = ::read(Fd.Get(), Bytes.data() + Used, Bytes.size() - Used);
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      FailOpen(FileName, errno);
+    }
+    if (N == 0) break;
+    Used += static_cast<size_t>(N);
+  }
+  Bytes.resize(Used);
+  return Bytes;
+}
+
+void WriteFileAtomic(const std::string& FileName, std::string_view Bytes) {
+  try {
+    ReplaceFile(FileName, Bytes, InspectTarget(FileName), false);
+  } catch (const TSysFailure& E) {
+    FailCreate(FileName, E.Err);
+  }
+}
+
+void SaveFileSafely(const std::string& FileName, std::string_view Bytes) {
+  try {
+    SaveResolved(ResolveLinks(FileName), Bytes);
+  } catch (const TSysFailure& E) {
+    FailCreate(FileName, E.Err);
+  }
+}

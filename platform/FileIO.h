@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The whole content of a file. Raises EFOpenError "Cannot open file <name>"
+// followed by the system's reason (a folder, a missing or unreadable file).
+std::string ReadFileBytes(const std::string& FileName);
+
+// Replaces FileName's content with Bytes in one atomic step: a temporary
+// file in the same folder, flushed, renamed over the target with the
+// target's permissions. A failure leaves the old file whole and no temporary
+// file behind. Raises EFCreateError "Cannot create file <name>" followed by
+// the system's reason.
+void WriteFileAtomic(const std::string& FileName, std::string_view Bytes);
+
+// A document save: like WriteFileAtomic, following a symbolic link to the
+// file it names (the link stays a link). Where a temporary file can't be
+// used (the folder is not writable but the file is, the file has other hard
+// links, or its owner can't be kept) it writes the file in place.
+void SaveFileSafely(const std::string& FileName, std::string_view Bytes);

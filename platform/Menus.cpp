@@ -1,0 +1,97 @@
+#include "Menus.h"
+
+#include <algorithm>
+
+#include "SysUtils.h"
+
+std::string ShortCutToText(TShortCut Value) {
+  const uint16_t Key = Value & KeyMask;
+  if (Key == 0) return {};
+  std::string Text;
+  if (Value & scCtrl) Text += "Ctrl+";
+  if (Value & scShift) Text += "Shift+";
+  if (Value & scAlt) Text += "Alt+";
+  if ((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z'))
+    Text += static_cast<char>(Key);
+  else
+    Text += "#" + IntToStr(Key);
+  return Text;
+}
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
+
+TMenuItem::~TMenuItem() {
+  // The peer goes first, so nothing on screen refers to a half-freed item.
+  FPeer.reset();
+  while (!FItems.empty()) delete FItems.back();
+  if (FParent) {
+    auto& Siblings = FParent->FItems;
+    Siblings.erase(std::find(Siblings.begin(), Siblings.end(), this));
+  }
+}
+
+void TMenuItem::Changed() {
+  if (FPeer) FPeer->Changed();
+}
+
+void TMenuItem::SetCaption(const std::string& Value) {
+  FCaption = Value;
+  Changed();
+}
+
+void TMenuItem::SetVisible(bool Value) {
+  FVisible = Value;
+  Changed();
+}
+
+void TMenuItem::SetEnabled(bool Value) {
+  FEnabled = Value;
+  Changed();
+}
+
+void TMenuItem::SetShortCut(TShortCut Value) {
+  FShortCut = Value;
+  Changed();
+}
+
+void TMenuItem::SetImageIndex(int Value) {
+  FImageIndex = Value;
+  Changed();
+}
+
+TMenuItem* TMenuItem::Items(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EInvalidOperation("Menu index out of range");
+  return FItems[static_cast<size_t>(Index)];
+}
+
+int TMenuItem::IndexOf(const TMenuItem* Item) const {
+  auto It = std::find(FItems.begin(), FItems.end(), Item);
+  return It == FItems.end() ? -1 : static_cast<int>(It - FItems.begin());
+}
+
+void TMenuItem::Add(TMenuItem* Item) {
+  if (Item->FParent) throw EInvalidOperation("Menu inserted twice");
+  Item->FParent = this;
+  FItems.push_back(Item);
+  if (FPeer) FPeer->ChildAdded(*Item);
+}
+
+void TMenuItem::Click() {
+  if (!FEnabled || !OnClick) return;
+  // A copy: the handler may free this item, and with it OnClick.
+  TNotifyEvent Handler = OnClick;
+  Handler(this);
+}
+
+TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(this)) {}
+
+TMenuItem* FindShortCutItem(TMenuItem* Root, TShortCut Key) {
+  if (!Root || Key == scNone) return nullptr;
+  for (int i = 0; i < Root->Count(); ++i) {
+    TMenuItem* Item = Root->Items(i);
+    if (!Item->Visible() || !Item->Enabled()) continue;
+    if (Item->ShortCut() == Key) return Item;
+    if (TMenuItem* Found = FindShortCutItem(Item, Key)) return Found;
+  }
+  return nullptr;
+}

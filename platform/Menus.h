@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Backend.h"
+#include "Classes.h"
+
+// A key code (ASCII for digits and capital letters) with modifier bits.
+using TShortCut = uint16_t;
+enum : TShortCut { scNone = 0, scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
+constexpr uint16_t KeyMask = 0x0FFF;
+
+inline TShortCut ShortCut(uint16_t Key, TShortCut Modifiers) { return static_cast<TShortCut>((Key & KeyMask) | Modifiers); }
+// "Alt+1", "Ctrl+Shift+S"; empty for scNone.
+std::string ShortCutToText(TShortCut Value);
+
+// A node of a menu tree. Children are appended at the end; freeing an item
+// frees its children and takes it out of its parent.
+class TMenuItem : public TComponent {
+ public:
+  explicit TMenuItem(TComponent* AOwner);
+  ~TMenuItem() override;
+
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  bool IsSeparator() const { return FCaption == "-"; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  TShortCut ShortCut() const { return FShortCut; }
+  void SetShortCut(TShortCut Value);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  TNotifyEvent OnClick;
+
+  TMenuItem* Parent() const { return FParent; }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TMenuItem* Items(int Index) const;
+  int IndexOf(const TMenuItem* Item) const;
+  void Add(TMenuItem* Item);
+
+  // Runs OnClick. The handler may free this very item.
+  virtual void Click();
+
+  TMenuItemPeer* Peer() const { return FPeer.get(); }
+  void SetPeer(std::unique_ptr<TMenuItemPeer> Peer) { FPeer = std::move(Peer); }
+
+ private:
+  void Changed();
+
+  std::string FCaption;
+  bool FVisible = true;
+  bool FEnabled = true;
+  TShortCut FShortCut = scNone;
+  int FImageIndex = -1;
+  TMenuItem* FParent = nullptr;
+  std::vector<TMenuItem*> FItems;  // children, not owned: each has its owner
+  std::unique_ptr<TMenuItemPeer> FPeer;
+};
+
+class TMainMenu : public TComponent {
+ public:
+  explicit TMainMenu(TComponent* AOwner);
+  // The invisible root whose children are the menu bar's titles.
+  TMenuItem* Items() const { return FItems; }
+
+ private:
+  TMenuItem* FItems;  // owned through the component tree
+};
+
+// The deepest visible, enabled item below Root whose shortcut is Key, or null.
+TMenuItem* FindShortCutItem(TMenuItem* Root, TShortCut Key);

@@ -1,0 +1,123 @@
+#include "StdCtrls.h"
+
+#include <algorithm>
+
+#include "FileIO.h"
+#include "SysUtils.h"
+
+namespace {
+void Fire(const TNotifyEvent& Event, TObject* Sender) {
+  if (Event) Event(Sender);
+}
+}  // namespace
+
+void TLabel::SetCaption(const std::string& Value) {
+  FCaption = Value;
+  Changed();
+}
+
+void TLabel::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  Changed();
+}
+
+void TEdit::SetText(const std::string& Value) {
+  if (Value == FText) return;
+  FText = Value;
+  Changed();
+  Fire(OnChange, this);
+}
+
+void TEdit::PeerTextEdited(const std::string& Value) {
+  if (Value == FText) return;
+  FText = Value;
+  Fire(OnChange, this);
+}
+
+std::string TMemo::Text() const {
+  if (FPeerHoldsText) {
+    FText = static_cast<TMemoPeer*>(Peer())->Text();
+    FPeerHoldsText = false;
+  }
+  return FText;
+}
+
+void TMemo::SetText(const std::string& Value) {
+  const bool Differs = Value != Text();
+  FText = Value;
+  NotifyPeerTextSet();
+  if (Differs) Fire(OnChange, this);
+}
+
+void TMemo::Clear() {
+  FText.clear();
+  FPeerHoldsText = false;
+  FFormat = TTextFormat();
+  NotifyPeerTextSet();
+}
+
+void TMemo::LoadFromFile(const std::string& FileName) {
+  TDecodedText Decoded = DecodeText(ReadFileBytes(FileName));
+  FFormat = Decoded.Format;
+  SetText(Decoded.Text);
+}
+
+void TMemo::SaveToFile(const std::string& FileName) {
+  TTextFormat NewFormat = FFormat;
+  const std::string Bytes = EncodeText(Text(), NewFormat);
+  SaveFileSafely(FileName, Bytes);
+  FFormat = NewFormat;
+}
+
+void TMemo::NotifyPeerTextSet() {
+  if (auto* P = static_cast<TMemoPeer*>(Peer())) P->TextSet();
+}
+
+void TMemo::PeerTextEdited() {
+  FPeerHoldsText = Peer() != nullptr;
+  Fire(OnChange, this);
+}
+
+void TCheckBox::SetCaption(const std::string& Value) {
+  FCaption = Value;
+  Changed();
+}
+
+void TCheckBox::SetChecked(bool Value) {
+  if (Value == FChecked) return;
+  FChecked = Value;
+  Changed();
+  Fire(OnClick, this);
+}
+
+void TUpDown::SetAssociate(TEdit* Value) {
+  FAssociate = Value;
+  if (FAssociate) FAssociate->SetText(IntToStr(FPosition));
+}
+
+void TUpDown::SetRange(int AMin, int AMax) {
+  FMin = AMin;
+  FMax = AMax;
+  FPosition = std::clamp(FPosition, FMin, FMax);
+}
+
+void TUpDown::SetPosition(int Value) {
+  FPosition = std::clamp(Value, FMin, FMax);
+  Changed();
+  if (FAssociate) FAssociate->SetText(IntToStr(FPosition));
+}
+
+void TUpDown::Step(int Direction) {
+  int From = FPosition;
+  if (FAssociate) {
+    try {
+      From = std::clamp(StrToInt(FAssociate->Text()), FMin, FMax);
+    } catch (const EConvertError&) {
+      // Not a number: step from the last position we wrote.
+    }
+  }
+  int To = From + (Direction > 0 ? FIncrement : -FIncrement);
+  if (To > FMax) To = FWrap ? FMin : FMax;
+  if (To < FMin) To = FWrap ? FMax : FMin;
+  SetPosition(To);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <string>
+
+#include "Controls.h"
+#include "TextFile.h"
+
+// A label grows to fit its caption unless AutoSize is off.
+class TLabel : public TControl {
+ public:
+  using TControl::TControl;
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+
+ private:
+  std::string FCaption;
+  bool FAutoSize = true;
+};
+
+// A one-line text box. OnChange follows every change of the text, by the
+// user or by the program.
+class TEdit : public TControl {
+ public:
+  using TControl::TControl;
+  const std::string& Text() const { return FText; }
+  void SetText(const std::string& Value);
+  TNotifyEvent OnChange;
+
+  // The widget's text was edited by the user.
+  void PeerTextEdited(const std::string& Value);
+
+ private:
+  std::string FText;
+};
+
+// A multi-line text box holding a document. Its text is UTF-8 with "\n"
+// between lines; the file's own encoding, byte-order mark and line breaks are
+// kept in Format() so that a save writes them back as they were.
+class TMemo : public TControl {
+ public:
+  using TControl::TControl;
+
+  std::string Text() const;
+  // Raises OnChange when the text differs from the one held.
+  void SetText(const std::string& Value);
+  // Empties the memo quietly and starts a new document's format.
+  void Clear();
+  TNotifyEvent OnChange;
+
+  // Raise EFOpenError or EFCreateError naming the file and the reason.
+  void LoadFromFile(const std::string& FileName);
+  void SaveToFile(const std::string& FileName);
+  const TTextFormat& Format() const { return FFormat; }
+
+  // The user edited the widget's text; it is read back only when asked for.
+  void PeerTextEdited();
+
+ private:
+  void NotifyPeerTextSet();
+
+  mutable std::string FText;
+  mutable bool FPeerHoldsText = false;
+  TTextFormat FFormat;
+};
+
+// OnClick follows every change of Checked, by the user or by the program.
+class TCheckBox : public TControl {
+ public:
+  using TControl::TControl;
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
+  TNotifyEvent OnClick;
+
+ private:
+  std::string FCaption;
+  bool FChecked = false;
+};
+
+// An up-down arrow pair attached to an edit: each step writes the new
+// position into the edit as text.
+class TUpDown : public TControl {
+ public:
+  using TControl::TControl;
+  TEdit* Associate() const { return FAssociate; }
+  void SetAssociate(TEdit* Value);  // not owned: both belong to the form
+  int Min() const { return FMin; }
+  int Max() const { return FMax; }
+  void SetRange(int AMin, int AMax);
+  int Increment() const { return FIncrement; }
+  void SetIncrement(int Value) { FIncrement = Value; }
+  bool Wrap() const { return FWrap; }
+  void SetWrap(bool Value) { FWrap = Value; }
+  int Position() const { return FPosition; }
+  void SetPosition(int Value);
+
+  // One step up (Direction > 0) or down, from the number the edit shows
+  // when it shows one: what the user typed counts.
+  void Step(int Direction);
+
+ private:
+  TEdit* FAssociate = nullptr;
+  int FMin = 0, FMax = 100, FIncrement = 1, FPosition = 0;
+  bool FWrap = false;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The platform's errors. Every error the platform raises derives from
+// Exception, so a caller that guards "any platform failure" catches exactly
+// this root and nothing else.
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& Msg) : std::runtime_error(Msg) {}
+  std::string Message() const { return what(); }
+};
+
+class EInvalidCast : public Exception {
+ public:
+  EInvalidCast() : Exception("Invalid class typecast") {}
+};
+
+class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EFormatError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EStringListError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EStreamError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EFOpenError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+
+class EFCreateError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+
+// Puts Arg in place of every "%s" of Fmt; "%%" stands for one "%". Any other
+// placeholder raises EFormatError: a setting or a file name is never handed to
+// a printf-style function, so no text can make this read memory it was not given.
+std::string Format(const std::string& Fmt, const std::string& Arg);
+
+// Decimal text to a 32-bit integer; anything else raises EConvertError.
+int32_t StrToInt(const std::string& S);
+std::string IntToStr(int64_t Value);
+
+// The command line, as the program was started with it. Parameter 0 is the
+// program's own path; a number out of range gives the empty string.
+void SetCommandLine(std::vector<std::string> Args);
+int ParamCount();
+std::string ParamStr(int Index);
+
+// The path of the running executable, links resolved.
+std::string ExecutablePath();
+
+constexpr char PathDelim = '/';
+
+// A regular file, or a link to one; a folder is not a file.
+bool FileExists(const std::string& FileName);
+bool DirectoryExists(const std::string& Name);
+
+// Everything up to and including the last path delimiter.
+std::string ExtractFilePath(const std::string& FileName);
+// Everything after the last path delimiter.
+std::string ExtractFileName(const std::string& FileName);
+// An absolute form of FileName, relative to the current folder.
+std::string ExpandFileName(const std::string& FileName);
+
+// Whether two file names name the same file by the host file system's rule
+// about letter case (exact on Linux).
+bool FileSystemIgnoresCase();
+
+// The system's explanation of an errno value, for messages shown to the user.
+std::string SysErrorMessage(int Errno);

@@ -1,0 +1,184 @@
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Forms.h"
+#include "QtPeers.h"
+#include "StdCtrls.h"
+
+namespace {
+
+// A control's peer: a widget of kind W that follows the control's state.
+template <class W, class C, class P = TPeer>
+class TQtControl : public W, public P {
+ public:
+  TQtControl(C& AControl, QWidget* Client) : W(Client), FControl(AControl) {}
+  void Changed() override {
+    this->setEnabled(FControl.Enabled());
+    Place();
+    Update();
+  }
+
+ protected:
+  virtual void Update() {}
+  void Place() {
+    if (auto* Form = dynamic_cast<TForm*>(FControl.Owner()))
+      PlaceControl(FControl, *Form, ScaleFor(this), this->parentWidget()->size());
+  }
+  C& FControl;
+};
+
+class TQtLabel : public TQtControl<QLabel, TLabel> {
+ public:
+  using TQtControl::TQtControl;
+
+ protected:
+  void Update() override {
+    setText(ToQString(FControl.Caption()));
+    Place();
+  }
+};
+
+class TQtEdit : public TQtControl<QLineEdit, TEdit> {
+ public:
+  TQtEdit(TEdit& AControl, QWidget* Client) : TQtControl(AControl, Client) {
+    connect(this, &QLineEdit::textEdited, this,
+            [this](const QString& Text) { DispatchFromQt([&] { FControl.PeerTextEdited(FromQString(Text)); }); });
+  }
+
+ protected:
+  void Update() override {
+    const QString Text = ToQString(FControl.Text());
+    if (text() != Text) setText(Text);
+  }
+};
+
+class TQtMemo : public TQtControl<QPlainTextEdit, TMemo, TMemoPeer> {
+ public:
+  TQtMemo(TMemo& AControl, QWidget* Client) : TQtControl(AControl, Client) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setTabChangesFocus(true);
+    TextSet();
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+      if (!FSettingText) DispatchFromQt([this] { FControl.PeerTextEdited(); });
+    });
+  }
+  void TextSet() override {
+    FSettingText = true;
+    setPlainText(ToQString(FControl.Text()));
+    FSettingText = false;
+  }
+  std::string Text() const override {
+    // The raw text keeps what plain-text export would change (a no-break
+    // space, a line separator); only the paragraph breaks become line breaks.
+    QString Raw = document()->toRawText();
+    Raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return FromQString(Raw);
+  }
+
+ private:
+  bool FSettingText = false;
+};
+
+class TQtCheckBox : public TQtControl<QCheckBox, TCheckBox> {
+ public:
+  TQtCheckBox(TCheckBox& AControl, QWidget* Client) : TQtControl(AControl, Client) {
+    connect(this, &QCheckBox::clicked, this,
+            [this](bool Checked) { DispatchFromQt([&] { FControl.SetChecked(Checked); }); });
+  }
+
+ protected:
+  void Update() override {
+    setText(ToQString(FControl.Caption()));
+    setChecked(FControl.Checked());
+  }
+};
+
+// Two small arrow buttons; Up and Down in the attached edit step as well.
+class TQtUpDown : public TQtControl<QWidget, TUpDown> {
+ public:
+  TQtUpDown(TUpDown& AControl, QWidget* Client) : TQtControl(AControl, Client) {
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    Layout->addWidget(MakeButton(Qt::UpArrow, +1));
+    Layout->addWidget(MakeButton(Qt::DownArrow, -1));
+  }
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::KeyPress) {
+      const int Key = static_cast<QKeyEvent*>(Event)->key();
+      if (Key == Qt::Key_Up || Key == Qt::Key_Down) {
+        DispatchFromQt([&] { FControl.Step(Key == Qt::Key_Up ? +1 : -1); });
+        return true;
+      }
+    }
+    return QWidget::eventFilter(Watched, Event);
+  }
+
+ protected:
+  void Update() override {
+    auto* Edit = FControl.Associate() ? dynamic_cast<QWidget*>(FControl.Associate()->Peer()) : nullptr;
+    if (Edit != FEdit) {
+      if (FEdit) FEdit->removeEventFilter(this);
+      FEdit = Edit;
+      if (FEdit) FEdit->installEventFilter(this);
+    }
+  }
+
+ private:
+  QToolButton* MakeButton(Qt::ArrowType Arrow, int Direction) {
+    auto* Button = new QToolButton(this);
+    Button->setArrowType(Arrow);
+    Button->setAutoRepeat(true);
+    Button->setFocusPolicy(Qt::NoFocus);
+    Button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    connect(Button, &QToolButton::clicked, this, [this, Direction] { DispatchFromQt([&] { FControl.Step(Direction); }); });
+    return Button;
+  }
+  QWidget* FEdit = nullptr;
+};
+
+template <class P, class C>
+bool TryCreate(TControl& Control, QWidget* Client) {
+  auto* Typed = dynamic_cast<C*>(&Control);
+  if (!Typed) return false;
+  auto Peer = std::make_unique<P>(*Typed, Client);
+  P* Widget = Peer.get();
+  // The widget belongs to the control; the client widget must not free it too.
+  Control.SetPeer(std::unique_ptr<TPeer>(static_cast<TPeer*>(Peer.release())));
+  Widget->show();
+  Widget->Changed();
+  return true;
+}
+
+}  // namespace
+
+void CreateControlPeer(TControl& Control, QWidget* Client) {
+  TryCreate<TQtLabel, TLabel>(Control, Client) || TryCreate<TQtEdit, TEdit>(Control, Client) ||
+      TryCreate<TQtMemo, TMemo>(Control, Client) || TryCreate<TQtCheckBox, TCheckBox>(Control, Client) ||
+      TryCreate<TQtUpDown, TUpDown>(Control, Client);
+}
+
+void PlaceControl(TControl& Control, const TForm& Form, double Scale, QSize ClientSize) {
+  auto* Widget = dynamic_cast<QWidget*>(Control.Peer());
+  if (!Widget) return;
+  auto Scaled = [Scale](int V) { return static_cast<int>(std::lround(V * Scale)); };
+  int Left = Scaled(Control.Left()), Top = Scaled(Control.Top());
+  int Width = Scaled(Control.Width()), Height = Scaled(Control.Height());
+  // An anchored side keeps its distance to the client area's edge.
+  if ((Control.Anchors() & akRight) && Form.ClientWidth() > 0)
+    Width = ClientSize.width() - Scaled(Form.ClientWidth() - Control.Left() - Control.Width()) - Left;
+  if ((Control.Anchors() & akBottom) && Form.ClientHeight() > 0)
+    Height = ClientSize.height() - Scaled(Form.ClientHeight() - Control.Top() - Control.Height()) - Top;
+  if (auto* Label = dynamic_cast<TLabel*>(&Control); Label && Label->AutoSize())
+    Width = std::max(Width, Widget->sizeHint().width());
+  Widget->setGeometry(Left, Top, std::max(Width, 0), std::max(Height, 0));
+}

@@ -1,0 +1,159 @@
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFont>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Controls.h"
+#include "QtPeers.h"
+
+TQtFormWindow::TQtFormWindow(TForm& AForm) : FForm(AForm), FClient(new QWidget(this)) {
+  setCentralWidget(FClient);
+  FScale = ScaleFor(this);
+  if (FForm.FontHeight > 0) {
+    QFont Font = font();
+    Font.setStyleHint(QFont::SansSerif);
+    Font.setFamily(QStringLiteral("Sans Serif"));
+    Font.setPixelSize(std::max(1, static_cast<int>(std::lround(FForm.FontHeight * FScale))));
+    setFont(Font);
+  }
+  BuildMenu();
+  BuildControls();
+  auto Scaled = [this](int V) { return static_cast<int>(std::lround(V * FScale)); };
+  move(Scaled(FForm.Left()), Scaled(FForm.Top()));
+  resize(Scaled(FForm.ClientWidth()), Scaled(FForm.ClientHeight()) + menuBar()->sizeHint().height());
+  // Our menu shortcuts are matched before Qt's own, so that an entry's Alt+F
+  // wins over the File title's mnemonic instead of being ambiguous with it.
+  qApp->installEventFilter(this);
+}
+
+TQtFormWindow::~TQtFormWindow() {
+  qApp->removeEventFilter(this);
+  // The controls own their widgets: they go now, before the client widget
+  // would free them a second time.
+  for (int i = 0; i < FForm.ComponentCount(); ++i)
+    if (auto* Control = dynamic_cast<TControl*>(FForm.Components(i))) Control->SetPeer(nullptr);
+}
+
+void TQtFormWindow::BuildMenu() {
+  TMainMenu* Menu = FForm.Menu();
+  if (!Menu) return;
+  TMenuItem* Root = Menu->Items();
+  Root->SetPeer(nullptr);
+  for (int i = 0; i < Root->Count(); ++i) {
+    TMenuItem* Title = Root->Items(i);
+    Title->SetPeer(std::make_unique<TQtMenuItemPeer>(*Title, menuBar()));
+  }
+}
+
+void TQtFormWindow::BuildControls() {
+  std::vector<TControl*> Controls;
+  for (int i = 0; i < FForm.ComponentCount(); ++i)
+    if (auto* Control = dynamic_cast<TControl*>(FForm.Components(i))) Controls.push_back(Control);
+  for (TControl* Control : Controls) CreateControlPeer(*Control, FClient);
+  // Tab order follows TabOrder, controls without one after the rest.
+  std::stable_sort(Controls.begin(), Controls.end(), [](const TControl* A, const TControl* B) {
+    return static_cast<unsigned>(A->TabOrder()) < static_cast<unsigned>(B->TabOrder());
+  });
+  QWidget* Previous = nullptr;
+  for (TControl* Control : Controls) {
+    auto* Widget = dynamic_cast<QWidget*>(Control->Peer());
+    if (!Widget || Control->TabOrder() < 0) continue;
+    if (Previous) QWidget::setTabOrder(Previous, Widget);
+    Previous = Widget;
+  }
+}
+
+void TQtFormWindow::LayoutControls() {
+  for (int i = 0; i < FForm.ComponentCount(); ++i)
+    if (auto* Control = dynamic_cast<TControl*>(FForm.Components(i)))
+      PlaceControl(*Control, FForm, FScale, FClient->size());
+}
+
+void TQtFormWindow::FocusFirstControl() {
+  TControl* First = nullptr;
+  for (int i = 0; i < FForm.ComponentCount(); ++i) {
+    auto* Control = dynamic_cast<TControl*>(FForm.Components(i));
+    if (Control && Control->TabOrder() >= 0 && (!First || Control->TabOrder() < First->TabOrder())) First = Control;
+  }
+  if (auto* Widget = First ? dynamic_cast<QWidget*>(First->Peer()) : nullptr) Widget->setFocus(Qt::OtherFocusReason);
+}
+
+void TQtFormWindow::Changed() {
+  setWindowTitle(ToQString(FForm.Caption()));
+  if (FForm.Visible() && !isVisible()) {
+    show();
+    raise();
+    // Without a window manager nothing else gives the window the keyboard.
+    activateWindow();
+    FocusFirstControl();
+  } else if (!FForm.Visible() && isVisible()) {
+    hide();
+  }
+}
+
+void TQtFormWindow::RequestClose() { close(); }
+
+void TQtFormWindow::closeEvent(QCloseEvent* Event) {
+  if (!FForm.Visible()) {
+    Event->accept();
+    return;
+  }
+  // An error in the question keeps the window: nothing is lost by staying.
+  bool Closed = false;
+  DispatchFromQt([&] { Closed = FForm.CloseRequested(); });
+  if (Closed)
+    Event->accept();
+  else
+    Event->ignore();
+}
+
+void TQtFormWindow::resizeEvent(QResizeEvent* Event) {
+  QMainWindow::resizeEvent(Event);
+  LayoutControls();
+}
+
+bool TQtFormWindow::TriggerShortCut(TShortCut Key) {
+  TMenuItem* Item = FForm.Menu() ? FindShortCutItem(FForm.Menu()->Items(), Key) : nullptr;
+  if (!Item) return false;
+  DispatchFromQt([Item] { Item->Click(); });
+  return true;
+}
+
+bool TQtFormWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  const auto Type = Event->type();
+  if (Type != QEvent::ShortcutOverride && Type != QEvent::KeyPress) return QMainWindow::eventFilter(Watched, Event);
+  auto* Widget = qobject_cast<QWidget*>(Watched);
+  // Only keys for this window, with no menu dropped down and no dialog up.
+  if (!Widget || Widget->window() != this || QApplication::activePopupWidget() || QApplication::activeModalWidget())
+    return QMainWindow::eventFilter(Watched, Event);
+  auto* Key = static_cast<QKeyEvent*>(Event);
+  const TShortCut Value = ShortCutOf(Key->key(), Key->modifiers());
+  TMenuItem* Item = FForm.Menu() ? FindShortCutItem(FForm.Menu()->Items(), Value) : nullptr;
+  if (!Item) return QMainWindow::eventFilter(Watched, Event);
+  if (Type == QEvent::ShortcutOverride) {
+    // Claimed here, the key skips Qt's shortcut map and comes back as a press.
+    Event->accept();
+    return true;
+  }
+  if (Key->isAutoRepeat()) return true;
+  TriggerShortCut(Value);
+  return true;
+}
+
+TShortCut ShortCutOf(int QtKey, Qt::KeyboardModifiers Modifiers) {
+  uint16_t Code = 0;
+  if (QtKey >= Qt::Key_0 && QtKey <= Qt::Key_9) Code = static_cast<uint16_t>('0' + (QtKey - Qt::Key_0));
+  if (QtKey >= Qt::Key_A && QtKey <= Qt::Key_Z) Code = static_cast<uint16_t>('A' + (QtKey - Qt::Key_A));
+  if (Code == 0) return scNone;
+  TShortCut Mods = scNone;
+  if (Modifiers & Qt::AltModifier) Mods |= scAlt;
+  if (Modifiers & Qt::ControlModifier) Mods |= scCtrl;
+  if (Modifiers & Qt::ShiftModifier) Mods |= scShift;
+  return ShortCut(Code, Mods);
+}

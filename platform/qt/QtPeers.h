@@ -1,0 +1,85 @@
+#pragma once
+
+// Internal to the Qt backend.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+#include "Backend.h"
+#include "Forms.h"
+#include "Menus.h"
+
+class QMenu;
+class QAction;
+class QWidget;
+class TControl;
+
+inline QString ToQString(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size())); }
+inline std::string FromQString(const QString& S) { return S.toUtf8().toStdString(); }
+
+// Calls from Qt into our objects go through Dispatch; while one runs, a Qt
+// object that the handler frees must outlive the signal that is delivering
+// the call, so it is deleted later instead of at once.
+void DispatchFromQt(const std::function<void()>& Handler);
+void DeleteQtObject(QObject* Object);
+
+// Pixels at 120 pixels per inch to the screen's pixels.
+double ScaleFor(const QWidget* Widget);
+
+class TQtFormWindow : public QMainWindow, public TFormPeer {
+ public:
+  explicit TQtFormWindow(TForm& AForm);
+  ~TQtFormWindow() override;
+
+  void Changed() override;
+  void RequestClose() override;
+  TForm& Form() const { return FForm; }
+  // Runs the menu item whose shortcut the key is; true when there was one.
+  bool TriggerShortCut(TShortCut Key);
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  void BuildMenu();
+  void BuildControls();
+  void LayoutControls();
+  void FocusFirstControl();
+
+  TForm& FForm;
+  QWidget* FClient;
+  double FScale = 1.0;
+};
+
+// Gives every control of the form a peer widget on Client.
+void CreateControlPeer(TControl& Control, QWidget* Client);
+// Places a control's widget by its bounds and anchors, for a client area of
+// the given size in screen pixels.
+void PlaceControl(TControl& Control, const TForm& Form, double Scale, QSize ClientSize);
+
+// A menu item's peer: its action, and for an item with children a menu.
+class TQtMenuItemPeer : public TMenuItemPeer {
+ public:
+  // Top-level titles go into the bar; other items into their parent's menu.
+  TQtMenuItemPeer(TMenuItem& AItem, QWidget* Container);
+  ~TQtMenuItemPeer() override;
+
+  void Changed() override;
+  void ChildAdded(TMenuItem& Child) override;
+  QMenu* Menu();
+
+ private:
+  TMenuItem& FItem;
+  QPointer<QWidget> FContainer;
+  QPointer<QMenu> FMenu;  // owned when the item has children
+  QPointer<QAction> FAction;
+};
+
+// Converts a key event to our shortcut value; scNone for keys we don't map.
+TShortCut ShortCutOf(int QtKey, Qt::KeyboardModifiers Modifiers);

@@ -1,0 +1,42 @@
+#include "ScriptedBackend.h"
+
+#include "Forms.h"
+
+void TScriptedBackend::AnswerBox(int ButtonId) { FAnswers.push_back({false, ButtonId, std::nullopt}); }
+
+void TScriptedBackend::AnswerDialog(std::optional<std::string> FileName) {
+  FAnswers.push_back({true, 0, std::move(FileName)});
+}
+
+void TScriptedBackend::ClearRecords() {
+  FBoxes.clear();
+  FDialogs.clear();
+  FUnexpected.clear();
+}
+
+int TScriptedBackend::MessageBox(const std::string& Text, const std::optional<std::string>& Title, int Flags) {
+  FBoxes.push_back({Text, Title, Flags});
+  if ((Flags & MB_BUTTONMASK) == MB_OK) return IDOK;
+  if (FAnswers.empty() || FAnswers.front().IsDialog) {
+    FUnexpected.push_back("message box: " + Text);
+    return IDCANCEL;
+  }
+  const int Answer = FAnswers.front().ButtonId;
+  FAnswers.pop_front();
+  return Answer;
+}
+
+bool TScriptedBackend::ExecuteFileDialog(TFileDialog& Dialog) {
+  FDialogs.push_back({Dialog.Kind(), Dialog.FileName});
+  if (FAnswers.empty() || !FAnswers.front().IsDialog) {
+    FUnexpected.push_back(Dialog.Kind() == TFileDialogKind::Open ? "open dialog" : "save dialog");
+    return false;
+  }
+  std::optional<std::string> Answer = FAnswers.front().FileName;
+  FAnswers.pop_front();
+  if (!Answer) return false;
+  Dialog.FileName = *Answer;
+  return true;
+}
+
+void TScriptedBackend::ShowForm(TForm&) {}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Backend.h"
+#include "Dialogs.h"
+
+// A backend without a screen, for tests. Questions are answered from a
+// queue filled by the test; boxes with a lone OK button need no answer.
+// Everything shown is recorded. A question with no answer queued, or one of
+// the wrong kind, is recorded as unexpected and answered as Cancel.
+class TScriptedBackend : public TBackend {
+ public:
+  struct TBoxShown {
+    std::string Text;
+    std::optional<std::string> Title;
+    int Flags;
+  };
+  struct TDialogShown {
+    TFileDialogKind Kind;
+    std::string FileNameOffered;
+  };
+
+  // Queue the answer to the next message box that asks a question.
+  void AnswerBox(int ButtonId);
+  // Queue the answer to the next file dialog: a name, or nullopt to cancel.
+  void AnswerDialog(std::optional<std::string> FileName);
+
+  const std::vector<TBoxShown>& Boxes() const { return FBoxes; }
+  const std::vector<TDialogShown>& Dialogs() const { return FDialogs; }
+  const std::vector<std::string>& Unexpected() const { return FUnexpected; }
+  // Answers queued but never asked for.
+  size_t PendingAnswers() const { return FAnswers.size(); }
+  void ClearRecords();
+
+  int MessageBox(const std::string& Text, const std::optional<std::string>& Title, int Flags) override;
+  bool ExecuteFileDialog(TFileDialog& Dialog) override;
+  void ShowForm(TForm& Form) override;
+  void Run() override {}
+  void Terminate() override { FTerminated = true; }
+  bool Terminated() const { return FTerminated; }
+
+ private:
+  struct TAnswer {
+    bool IsDialog;
+    int ButtonId;
+    std::optional<std::string> FileName;
+  };
+
+  std::deque<TAnswer> FAnswers;
+  std::vector<TBoxShown> FBoxes;
+  std::vector<TDialogShown> FDialogs;
+  std::vector<std::string> FUnexpected;
+  bool FTerminated = false;
+};

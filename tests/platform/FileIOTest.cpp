@@ -1,0 +1,413 @@
+#include "FileIO.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "SysUtils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct stat StatOf(const std::string& Path) {
+  struct stat St {};
+  EXPECT_EQ(::stat(Path.c_str(), &St), 0) << Path;
+  return St;
+}
+
+struct stat LstatOf(const std::string& Path) {
+  struct stat St {};
+  EXPECT_EQ(::lstat(Path.c_str(), &St), 0) << Path;
+  return St;
+}
+
+std::string Slurp(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+void Spit(const std::string& Path, const std::string& Bytes) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out << Bytes;
+}
+
+// The message an operation raised, or "" when it raised nothing.
+template <typename TError>
+std::string RaisedBy(const std::function<void()>& Body) {
+  try {
+    Body();
+  } catch (const TError& E) {
+    return E.what();
+  }
+  return "";
+}
+
+std::string OpenError(const std::string& Name, int Err) {
+  return "Cannot open file " + Name + ". " + SysErrorMessage(Err);
+}
+
+std::string CreateError(const std::string& Name, int Err) {
+  return "Cannot create file " + Name + ". " + SysErrorMessage(Err);
+}
+
+struct TNobody {
+  uid_t Uid;
+  gid_t Gid;
+};
+
+std::optional<TNobody> FindNobody() {
+  const passwd* Pw = ::getpwnam("nobody");
+  if (!Pw) return std::nullopt;
+  const group* Gr = ::getgrnam("nogroup");
+  return TNobody{Pw->pw_uid, Gr ? Gr->gr_gid : Pw->pw_gid};
+}
+
+// Runs Body in a child process as nobody and hands back the text it returns;
+// root ignores permissions, so this is how a test sees them apply.
+std::string AsNobody(const TNobody& Nobody, const std::function<std::string()>& Body) {
+  int Pipe[2];
+  if (::pipe(Pipe) != 0) return "pipe failed";
+  const pid_t Pid = ::fork();
+  if (Pid == 0) {
+    ::close(Pipe[0]);
+    std::string Out;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody.Gid) != 0 || ::setuid(Nobody.Uid) != 0) {
+      Out = "could not become nobody";
+    } else {
+      try {
+        Out = Body();
+      } catch (const std::exception& E) {
+        Out = std::string("raised: ") + E.what();
+      }
+    }
+    if (::write(Pipe[1], Out.data(), Out.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(Pipe[1]);
+  std::string Out;
+  char Buf[4096];
+  for (ssize_t N; (N = ::read(Pipe[0], Buf, sizeof Buf)) > 0;) Out.append(Buf, static_cast<size_t>(N));
+  ::close(Pipe[0]);
+  int Status = 0;
+  ::waitpid(Pid, &Status, 0);
+  return Out;
+}
+
+class FileIOTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string Template = (fs::temp_directory_path() / "quillmere-fileio-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(Template.data()), nullptr);
+    FDir = Template + "/";
+    // nobody has to reach the files inside.
+    ::chmod(FDir.c_str(), 0755);
+  }
+  void TearDown() override {
+    std::error_code Ec;
+    for (const auto& E : fs::recursive_directory_iterator(FDir, Ec))
+      if (E.is_directory(Ec) && !E.is_symlink(Ec)) ::chmod(E.path().c_str(), 0755);
+    fs::remove_all(FDir, Ec);
+  }
+
+  std::string Path(const std::string& Name) const { return FDir + Name; }
+
+  // The names in a folder, so that a left-over temporary file shows up.
+  std::set<std::string> Entries(const std::string& Folder = "") const {
+    std::set<std::string> Names;
+    for (const auto& E : fs::directory_iterator(FDir + Folder)) Names.insert(E.path().filename().string());
+    return Names;
+  }
+
+  // For tests that need a second user: only root can hand files to nobody.
+  bool NeedNobody() {
+    FNobody = ::geteuid() == 0 ? FindNobody() : std::nullopt;
+    return FNobody.has_value();
+  }
+
+  std::string FDir;
+  std::optional<TNobody> FNobody;
+};
+
+#define REQUIRE_NOBODY()                                                                   \
+  if (!NeedNobody()) {                                                                     \
+    GTEST_SKIP() << "needs root and a 'nobody' user to check permissions as another user"; \
+  }
+
+TEST_F(FileIOTest, ReadsWholeFilesOfAnySize) {
+  std::string Mixed;
+  for (int i = 0; i < (1 << 20) + 3; ++i) Mixed += static_cast<char>(i * 7 % 256);
+  for (const std::string& Bytes : {std::string(), std::string("x"), std::string(1 << 16, 'y'), Mixed}) {
+    Spit(Path("f"), Bytes);
+    EXPECT_EQ(ReadFileBytes(Path("f")), Bytes) << Bytes.size();
+  }
+}
+
+// The size the system reports is only a hint: /proc files report 0 and still have content.
+TEST_F(FileIOTest, ReadsPastTheReportedSize) {
+  ASSERT_EQ(StatOf("/proc/self/status").st_size, 0);
+  EXPECT_NE(ReadFileBytes("/proc/self/status").find("Umask:"), std::string::npos);
+}
+
+// A pipe has no size at all, and more in it than any first guess.
+TEST_F(FileIOTest, ReadsAPipeToItsEnd) {
+  const std::string Fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  std::string Bytes;
+  for (int i = 0; i < 300000; ++i) Bytes += static_cast<char>('a' + i % 26);
+  const pid_t Pid = ::fork();
+  if (Pid == 0) {
+    const int Fd = ::open(Fifo.c_str(), O_WRONLY);
+    const bool Ok = Fd >= 0 && ::write(Fd, Bytes.data(), Bytes.size()) == static_cast<ssize_t>(Bytes.size());
+    ::_exit(Ok ? 0 : 1);
+  }
+  EXPECT_EQ(ReadFileBytes(Fifo), Bytes);
+  ::waitpid(Pid, nullptr, 0);
+}
+
+TEST_F(FileIOTest, ReadsAHundredMegabyteFile) {
+  constexpr off_t Size = 100 << 20;
+  {
+    const int Fd = ::open(Path("big").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(Fd, 0);
+    ASSERT_EQ(::ftruncate(Fd, Size - 4), 0);
+    ASSERT_EQ(::pwrite(Fd, "tail", 4, Size - 4), 4);
+    ::close(Fd);
+  }
+  const std::string Bytes = ReadFileBytes(Path("big"));
+  ASSERT_EQ(Bytes.size(), static_cast<size_t>(Size));
+  EXPECT_EQ(Bytes.substr(Bytes.size() - 4), "tail");
+}
+
+TEST_F(FileIOTest, ReadErrorsNameTheFileAndTheReason) {
+  fs::create_directory(Path("folder"));
+  const std::string Missing = Path("missing.txt");
+  EXPECT_EQ(RaisedBy<EFOpenError>([&] { ReadFileBytes(Path("folder")); }), OpenError(Path("folder"), EISDIR));
+  EXPECT_EQ(RaisedBy<EFOpenError>([&] { ReadFileBytes(Missing); }), OpenError(Missing, ENOENT));
+  EXPECT_EQ(RaisedBy<EFOpenError>([&] { ReadFileBytes(Path("missing/a.txt")); }),
+            OpenError(Path("missing/a.txt"), ENOENT));
+}
+
+TEST_F(FileIOTest, ReadOfAnUnreadableFileSaysPermissionDenied) {
+  REQUIRE_NOBODY();
+  const std::string Secret = Path("secret.txt");
+  Spit(Secret, "hidden");
+  ::chmod(Secret.c_str(), 0600);
+  const std::string Got = AsNobody(*FNobody, [&] { return RaisedBy<EFOpenError>([&] { ReadFileBytes(Secret); }); });
+  EXPECT_EQ(Got, OpenError(Secret, EACCES));
+}
+
+TEST_F(FileIOTest, NewFileGetsTheUmaskMode) {
+  const mode_t Old = ::umask(027);
+  WriteFileAtomic(Path("new.txt"), "hello");
+  ::umask(Old);
+  EXPECT_EQ(Slurp(Path("new.txt")), "hello");
+  EXPECT_EQ(StatOf(Path("new.txt")).st_mode & 07777, 0640u);
+  EXPECT_EQ(Entries(), std::set<std::string>{"new.txt"});
+}
+
+// A new inode proves a rename rather than an overwrite; mode and owner move over to it.
+TEST_F(FileIOTest, ReplaceKeepsModeAndOwner) {
+  const bool Root = NeedNobody();
+  for (const mode_t Mode : {0600, 0640, 0604, 0755}) {
+    SCOPED_TRACE(Mode);
+    const std::string File = Path("doc.txt");
+    Spit(File, "old content that is longer");
+    ::chmod(File.c_str(), Mode);
+    if (Root) {
+      ASSERT_EQ(::chown(File.c_str(), FNobody->Uid, FNobody->Gid), 0);
+    }
+    const ino_t OldInode = StatOf(File).st_ino;
+    WriteFileAtomic(File, "new");
+    const struct stat St = StatOf(File);
+    EXPECT_EQ(Slurp(File), "new");
+    EXPECT_NE(St.st_ino, OldInode);
+    EXPECT_EQ(St.st_mode & 07777, Mode);
+    if (Root) {
+      EXPECT_EQ(St.st_uid, FNobody->Uid);
+      EXPECT_EQ(St.st_gid, FNobody->Gid);
+    }
+    EXPECT_EQ(Entries(), std::set<std::string>{"doc.txt"});
+  }
+}
+
+TEST_F(FileIOTest, FailedWritesLeaveEverythingAsItWas) {
+  fs::create_directory(Path("folder"));
+  Spit(Path("folder/inside.txt"), "kept");
+  Spit(Path("old.txt"), "old");
+  struct TCase {
+    std::string Target;
+    int Err;
+  };
+  const TCase Cases[] = {
+      {Path("folder"), EISDIR},
+      {Path("folder/"), EISDIR},
+      {Path("nofolder/a.txt"), ENOENT},
+      {Path("old.txt/a.txt"), ENOTDIR},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Target);
+    EXPECT_EQ(RaisedBy<EFCreateError>([&] { WriteFileAtomic(C.Target, "x"); }), CreateError(C.Target, C.Err));
+    EXPECT_EQ(RaisedBy<EFCreateError>([&] { SaveFileSafely(C.Target, "x"); }), CreateError(C.Target, C.Err));
+  }
+  EXPECT_TRUE(fs::is_directory(Path("folder")));
+  EXPECT_EQ(Slurp(Path("folder/inside.txt")), "kept");
+  EXPECT_EQ(Slurp(Path("old.txt")), "old");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"folder", "old.txt"}));
+  EXPECT_EQ(Entries("folder"), std::set<std::string>{"inside.txt"});
+}
+
+// With SIGXFSZ ignored, going past the file size limit is an ordinary write
+// error; the child reports how the save ended through its exit code.
+TEST_F(FileIOTest, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+  const std::string File = Path("doc.txt");
+  Spit(File, "old");
+  const pid_t Pid = ::fork();
+  if (Pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit Limit{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &Limit) != 0) ::_exit(3);
+    const std::string Got = RaisedBy<EFCreateError>([&] { WriteFileAtomic(File, std::string(100000, 'x')); });
+    ::_exit(Got == CreateError(File, EFBIG) ? 0 : 1);
+  }
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);
+  ASSERT_TRUE(WIFEXITED(Status)) << "child died of signal " << WTERMSIG(Status);
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  EXPECT_EQ(Slurp(File), "old");
+  EXPECT_EQ(Entries(), std::set<std::string>{"doc.txt"});
+}
+
+TEST_F(FileIOTest, LongNamesStillGetATemporaryFile) {
+  const std::string Name(NAME_MAX, 'n');
+  Spit(Path(Name), "old");
+  WriteFileAtomic(Path(Name), "new");
+  EXPECT_EQ(Slurp(Path(Name)), "new");
+  EXPECT_EQ(Entries(), std::set<std::string>{Name});
+}
+
+TEST_F(FileIOTest, SaveReplacesAPlainFileAtomically) {
+  const std::string File = Path("doc.txt");
+  Spit(File, "old");
+  ::chmod(File.c_str(), 0640);
+  const ino_t OldInode = StatOf(File).st_ino;
+  SaveFileSafely(File, "new");
+  EXPECT_EQ(Slurp(File), "new");
+  EXPECT_NE(StatOf(File).st_ino, OldInode);
+  EXPECT_EQ(StatOf(File).st_mode & 07777, 0640u);
+  EXPECT_EQ(Entries(), std::set<std::string>{"doc.txt"});
+}
+
+// Links stay links, whether absolute, relative to their own folder, chained or
+// naming a file that doesn't exist yet.
+TEST_F(FileIOTest, SaveFollowsSymbolicLinks) {
+  fs::create_directory(Path("real"));
+  fs::create_directory(Path("links"));
+  Spit(Path("real/doc.txt"), "old");
+  fs::create_symlink(Path("real/doc.txt"), Path("links/absolute"));
+  fs::create_symlink("../real/doc.txt", Path("links/relative"));
+  fs::create_symlink("relative", Path("links/chained"));
+  fs::create_symlink("../real/later.txt", Path("links/dangling"));
+  struct TCase {
+    const char* Link;
+    const char* File;
+  };
+  const TCase Cases[] = {
+      {"links/absolute", "real/doc.txt"},
+      {"links/relative", "real/doc.txt"},
+      {"links/chained", "real/doc.txt"},
+      {"links/dangling", "real/later.txt"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Link);
+    const std::string Content = std::string("via ") + C.Link;
+    SaveFileSafely(Path(C.Link), Content);
+    EXPECT_TRUE(S_ISLNK(LstatOf(Path(C.Link)).st_mode));
+    EXPECT_TRUE(S_ISREG(LstatOf(Path(C.File)).st_mode));
+    EXPECT_EQ(Slurp(Path(C.File)), Content);
+  }
+  EXPECT_EQ(Entries("real"), (std::set<std::string>{"doc.txt", "later.txt"}));
+  EXPECT_EQ(Entries("links"), (std::set<std::string>{"absolute", "relative", "chained", "dangling"}));
+}
+
+TEST_F(FileIOTest, SaveReportsALinkLoop) {
+  fs::create_symlink("b", Path("a"));
+  fs::create_symlink("a", Path("b"));
+  EXPECT_EQ(RaisedBy<EFCreateError>([&] { SaveFileSafely(Path("a"), "x"); }), CreateError(Path("a"), ELOOP));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"a", "b"}));
+}
+
+// Replacing one name of a hard-linked file would part it from the others.
+TEST_F(FileIOTest, SaveWritesAHardLinkedFileInPlace) {
+  Spit(Path("one"), "old content, longer than the new");
+  fs::create_hard_link(Path("one"), Path("two"));
+  const ino_t Inode = StatOf(Path("one")).st_ino;
+  SaveFileSafely(Path("one"), "new");
+  EXPECT_EQ(Slurp(Path("one")), "new");
+  EXPECT_EQ(Slurp(Path("two")), "new");
+  EXPECT_EQ(StatOf(Path("one")).st_ino, Inode);
+  EXPECT_EQ(StatOf(Path("one")).st_nlink, 2u);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"one", "two"}));
+}
+
+TEST_F(FileIOTest, SaveWritesInPlaceWhenOnlyTheFileIsWritable) {
+  REQUIRE_NOBODY();
+  fs::create_directory(Path("locked"));
+  const std::string File = Path("locked/doc.txt");
+  Spit(File, "old content, longer than the new");
+  ASSERT_EQ(::chown(File.c_str(), FNobody->Uid, FNobody->Gid), 0);
+  ::chmod(Path("locked").c_str(), 0755);
+  const ino_t Inode = StatOf(File).st_ino;
+  EXPECT_EQ(AsNobody(*FNobody, [&] { return RaisedBy<EFCreateError>([&] { SaveFileSafely(File, "new"); }); }), "");
+  EXPECT_EQ(Slurp(File), "new");
+  EXPECT_EQ(StatOf(File).st_ino, Inode);
+  EXPECT_EQ(Entries("locked"), std::set<std::string>{"doc.txt"});
+}
+
+// Another user's file we may write to keeps its owner rather than becoming ours.
+TEST_F(FileIOTest, SaveWritesInPlaceWhenTheOwnerCantBeKept) {
+  REQUIRE_NOBODY();
+  fs::create_directory(Path("shared"));
+  ::chmod(Path("shared").c_str(), 0777);
+  const std::string File = Path("shared/doc.txt");
+  Spit(File, "old");
+  ::chmod(File.c_str(), 0666);
+  const ino_t Inode = StatOf(File).st_ino;
+  EXPECT_EQ(AsNobody(*FNobody, [&] { return RaisedBy<EFCreateError>([&] { SaveFileSafely(File, "new"); }); }), "");
+  EXPECT_EQ(Slurp(File), "new");
+  EXPECT_EQ(StatOf(File).st_ino, Inode);
+  EXPECT_EQ(StatOf(File).st_uid, 0u);
+  EXPECT_EQ(Entries("shared"), std::set<std::string>{"doc.txt"});
+}
+
+TEST_F(FileIOTest, SaveOfAFileNobodyMayWriteFails) {
+  REQUIRE_NOBODY();
+  fs::create_directory(Path("locked"));
+  const std::string File = Path("locked/doc.txt");
+  Spit(File, "old");
+  ::chmod(File.c_str(), 0644);
+  const std::string Got =
+      AsNobody(*FNobody, [&] { return RaisedBy<EFCreateError>([&] { SaveFileSafely(File, "new"); }); });
+  EXPECT_EQ(Got, CreateError(File, EACCES));
+  EXPECT_EQ(Slurp(File), "old");
+  EXPECT_EQ(Entries("locked"), std::set<std::string>{"doc.txt"});
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "MainFrm.h"
+#include "ModalAnswerer.h"
+#include "SysUtils.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::ostringstream Out;
+  Out << In.rdbuf();
+  return Out.str();
+}
+
+void ChooseFile(QWidget* Dialog, const std::string& Path) {
+  auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(Name, nullptr);
+  Name->setText(QString::fromStdString(Path));
+  static_cast<QDialog*>(Dialog)->accept();
+}
+
+void PressButton(QWidget* Box, QMessageBox::StandardButton Button) {
+  auto* Message = qobject_cast<QMessageBox*>(Box);
+  ASSERT_NE(Message, nullptr);
+  Message->button(Button)->click();
+}
+
+// The demonstration window with real widgets, offscreen, in a fresh folder
+// that stands for the program's own.
+class TWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Folder = std::filesystem::temp_directory_path() / ("quillmere-qt-" + std::to_string(::getpid()) + "-" +
+                                                       std::to_string(Counter++));
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder);
+    SetCommandLine({(Folder / "quillmere").string()});
+    App = std::make_unique<TApplication>();
+    App->SetTitle("Quillmere");
+    App->CreateForm(Form);
+  }
+  void TearDown() override {
+    App.reset();
+    QApplication::processEvents();
+    std::filesystem::remove_all(Folder);
+  }
+
+  void ShowWindow() {
+    Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+  }
+  void WriteRecentList(const std::vector<std::string>& Names) {
+    std::ofstream Ini(Folder / "Options.ini");
+    Ini << "[RecentFiles]\n";
+    for (size_t i = 0; i < Names.size(); ++i) Ini << "File" << i << "=" << Names[i] << "\n";
+  }
+  std::string MakeFile(const std::string& Name, const std::string& Content) {
+    std::ofstream(Folder / Name, std::ios::binary) << Content;
+    return (Folder / Name).string();
+  }
+
+  QMainWindow* Window() const { return dynamic_cast<QMainWindow*>(Form->Peer()); }
+  template <class W>
+  W* WidgetOf(TControl* Control) const {
+    return dynamic_cast<W*>(Control->Peer());
+  }
+  QMenu* FileMenuWidget() const { return Window()->menuBar()->actions().at(0)->menu(); }
+  QStringList VisibleFileMenuTexts() const {
+    QStringList Texts;
+    for (QAction* Action : FileMenuWidget()->actions())
+      if (Action->isVisible()) Texts << (Action->isSeparator() ? QStringLiteral("-") : Action->text());
+    return Texts;
+  }
+
+  static inline int Counter = 0;
+  std::filesystem::path Folder;
+  std::unique_ptr<TApplication> App;
+  TMainForm* Form = nullptr;
+};
+
+TEST_F(TWindowTest, IsBuiltAsStoredAndStartsANewDocument) {
+  ShowWindow();
+  EXPECT_EQ(Window()->windowTitle(), "TOrvane - New File");
+  EXPECT_EQ(WidgetOf<QPlainTextEdit>(Form->Memo1)->toPlainText(), "");
+  EXPECT_EQ(WidgetOf<QLabel>(Form->Label2)->text().toStdString(), "IniPath: " + Folder.string() + "/");
+  EXPECT_EQ(WidgetOf<QLineEdit>(Form->Edit1)->text(), "4");
+  EXPECT_TRUE(WidgetOf<QCheckBox>(Form->CheckBox1)->isChecked());
+  EXPECT_EQ(Window()->menuBar()->actions().at(0)->text(), "&File");
+  EXPECT_EQ(VisibleFileMenuTexts(), (QStringList{"&New", "&Open...", "&Save", "Save &As...", "-", "E&xit"}));
+  EXPECT_TRUE(WidgetOf<QPlainTextEdit>(Form->Memo1)->hasFocus());
+}
+
+TEST_F(TWindowTest, MenuClickRunsTheCommandThroughARealDialog) {
+  ShowWindow();
+  QTest::keyClicks(WidgetOf<QPlainTextEdit>(Form->Memo1), "hello");
+  EXPECT_TRUE(Form->Orvane->FileChanged);
+  const auto Target = (Folder / "saved.txt").string();
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Dialog) { ChooseFile(Dialog, Target); });
+    FileMenuWidget()->actions().at(3)->trigger();  // Save As...
+  }
+  EXPECT_EQ(ReadAll(Target), "hello");
+  EXPECT_EQ(Window()->windowTitle(), "TOrvane - saved");
+  EXPECT_FALSE(Form->Orvane->FileChanged);
+}
+
+TEST_F(TWindowTest, RefusedCloseKeepsTheWindow) {
+  ShowWindow();
+  QTest::keyClicks(WidgetOf<QPlainTextEdit>(Form->Memo1), "unsaved");
+  QString Question;
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Box) {
+      Question = Box->windowTitle() + "|" + qobject_cast<QMessageBox*>(Box)->text();
+      PressButton(Box, QMessageBox::Cancel);
+    });
+    EXPECT_FALSE(Window()->close());
+  }
+  EXPECT_EQ(Question, "My Caption|File New File.txt has changed. Should I save? (Custom String)");
+  EXPECT_TRUE(Window()->isVisible());
+  EXPECT_EQ(WidgetOf<QPlainTextEdit>(Form->Memo1)->toPlainText(), "unsaved");
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([](QWidget* Box) { PressButton(Box, QMessageBox::No); });
+    EXPECT_TRUE(Window()->close());
+  }
+  EXPECT_FALSE(Window()->isVisible());
+}
+
+TEST_F(TWindowTest, AnErrorInAHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
+  ShowWindow();
+  QString Shown;
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Box) {
+      Shown = Box->windowTitle() + "|" + qobject_cast<QMessageBox*>(Box)->text();
+      PressButton(Box, QMessageBox::Ok);
+    });
+    auto* Edit = WidgetOf<QLineEdit>(Form->Edit1);
+    Edit->setFocus();
+    Edit->selectAll();
+    QTest::keyClicks(Edit, "x");
+  }
+  EXPECT_EQ(Shown, "Quillmere|'x' is not a valid integer value");
+  EXPECT_EQ(Form->Orvane->MaxList(), 4);
+  EXPECT_TRUE(Window()->isVisible());
+}
+
+TEST_F(TWindowTest, RecentEntriesShowTheirShortcutsAndAltDigitOpensOneWithTheMenuClosed) {
+  const auto A = MakeFile("a.txt", "alpha");
+  const auto B = MakeFile("b.txt", "beta");
+  WriteRecentList({B, A});
+  ShowWindow();
+  const QStringList Texts = VisibleFileMenuTexts();
+  ASSERT_EQ(Texts.size(), 9);
+  EXPECT_EQ(Texts[6], "-");
+  EXPECT_EQ(Texts[7].toStdString(), "&1 " + B + "\tAlt+1");
+  EXPECT_EQ(Texts[8].toStdString(), "&2 " + A + "\tAlt+2");
+  QTest::keyClick(WidgetOf<QPlainTextEdit>(Form->Memo1), Qt::Key_2, Qt::AltModifier);
+  EXPECT_EQ(Window()->windowTitle(), "TOrvane - a");
+  EXPECT_EQ(WidgetOf<QPlainTextEdit>(Form->Memo1)->toPlainText(), "alpha");
+}
+
+TEST_F(TWindowTest, AltFOpensTheFifteenthEntryRatherThanTheFileMenu) {
+  std::vector<std::string> Names;
+  for (int i = 0; i < 15; ++i) Names.push_back(MakeFile("f" + std::to_string(i) + ".txt", "text " + std::to_string(i)));
+  WriteRecentList(Names);
+  Form->Orvane->SetMaxList(35);
+  ShowWindow();
+  QTest::keyClick(WidgetOf<QPlainTextEdit>(Form->Memo1), Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(Window()->windowTitle(), "TOrvane - f14");
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(TWindowTest, AnEntryRebuildingTheMenuFromItsOwnClickLeavesNothingDangling) {
+  const auto A = MakeFile("a.txt", "alpha");
+  const auto B = MakeFile("b.txt", "beta");
+  WriteRecentList({A, B});
+  Form->Orvane->MoveToTop = true;
+  ShowWindow();
+  QPointer<QAction> Clicked = FileMenuWidget()->actions().at(8);
+  Clicked->trigger();  // the handler rebuilds the menu and frees this very entry
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(Clicked.isNull());
+  EXPECT_EQ(Window()->windowTitle(), "TOrvane - b");
+  EXPECT_EQ(VisibleFileMenuTexts()[7].toStdString(), "&1 " + B + "\tAlt+1");
+}
+
+TEST_F(TWindowTest, UntickingTheCheckBoxTakesTheEntriesOutOfTheMenu) {
+  const auto A = MakeFile("a.txt", "alpha");
+  WriteRecentList({A});
+  ShowWindow();
+  ASSERT_EQ(VisibleFileMenuTexts().size(), 8);
+  QTest::mouseClick(WidgetOf<QCheckBox>(Form->CheckBox1), Qt::LeftButton);
+  EXPECT_FALSE(Form->Orvane->EnableMenuList());
+  EXPECT_EQ(VisibleFileMenuTexts().size(), 6);
+  QTest::mouseClick(WidgetOf<QCheckBox>(Form->CheckBox1), Qt::LeftButton);
+  EXPECT_EQ(VisibleFileMenuTexts().size(), 8);
+}
+
+}  // namespace

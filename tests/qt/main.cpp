@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <csignal>
+
+#include "Backend.h"
+#include "QtBackend.h"
+
+// One toolkit for the whole run, offscreen unless a display is asked for.
+// Test discovery runs this binary without the test's environment, so the
+// platform is chosen here rather than in CMake.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::signal(SIGXFSZ, SIG_IGN);
+  ::testing::InitGoogleTest(&argc, argv);
+  SetBackend(CreateQtBackend(argc, argv));
+  const int Result = RUN_ALL_TESTS();
+  SetBackend(nullptr);
+  return Result;
+}
