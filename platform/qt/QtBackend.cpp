@@ -69,7 +69,12 @@ QStringList NameFilters(const std::string& Filter) {
     QString Patterns = Parts[i + 1];
     Patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     QString Description = Parts[i];
-    // Qt reads the patterns from the last parentheses of an entry.
+    // Qt reads the patterns from an entry's last parentheses: a description
+    // that shows its patterns already stands as it is.
+    if (Description.endsWith(QLatin1Char('(') + Patterns + QLatin1Char(')'))) {
+      Result << Description;
+      continue;
+    }
     Description.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
     Result << Description + QStringLiteral(" (") + Patterns + QLatin1Char(')');
   }

@@ -45,8 +45,8 @@ void TQtMenuItemPeer::Changed() {
   // Shown beside the caption; the key itself is matched by the window.
   if (FItem.ShortCut() != scNone) Text += QLatin1Char('\t') + ToQString(ShortCutToText(FItem.ShortCut()));
   if (FMenu) FMenu->setTitle(ToQString(FItem.Caption()));
-  FAction->setText(Text);
   FAction->setSeparator(FItem.IsSeparator());
+  FAction->setText(FItem.IsSeparator() ? QString() : Text);
   FAction->setVisible(FItem.Visible());
   FAction->setEnabled(FItem.Enabled());
 }

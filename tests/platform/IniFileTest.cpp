@@ -90,20 +90,20 @@ TEST_F(IniFileTest, ReadsHandWrittenFileAsTheProfileFunctionsDo) {
     const char* Expected;
   };
   const TCase Cases[] = {
-      {"Window", "Left", "10"},                         // blanks around name and value
-      {"wINDOW", "LEFT", "10"},                         // any letter case
-      {" Window\t", " Left ", "10"},                    // blanks around the names asked for
-      {"Window", "Top", "20"},                          // first of duplicate keys
-      {"Window", "Width", "<default>"},                 // no "=": not a key
-      {"Window", "; Top", "<default>"},                 // comment
-      {"Window", "Height", "<default>"},                // only in the duplicate [WINDOW]
+      {"Window", "Left", "10"},                           // blanks around name and value
+      {"wINDOW", "LEFT", "10"},                           // any letter case
+      {" Window\t", " Left ", "10"},                      // blanks around the names asked for
+      {"Window", "Top", "20"},                            // first of duplicate keys
+      {"Window", "Width", "<default>"},                   // no "=": not a key
+      {"Window", "; Top", "<default>"},                   // comment
+      {"Window", "Height", "<default>"},                  // only in the duplicate [WINDOW]
       {"RecentFiles", "File0", "C:\\Texts\\quoted.txt"},  // lower-case section, quotes dropped
-      {"RecentFiles", "File1", " spaced "},             // blanks inside quotes kept
-      {"RecentFiles", "File2", "\"mismatched'"},        // quotes that don't match stay
-      {"RecentFiles", "File3", ""},                     // empty, not the default
-      {"RecentFiles", "File4", "=starts with equals"},  // the first "=" splits
-      {"Options", "Theme", "dark ; not a comment"},     // ";" only starts a comment line
-      {"", "orphan", "<default>"},                      // before any section
+      {"RecentFiles", "File1", " spaced "},               // blanks inside quotes kept
+      {"RecentFiles", "File2", "\"mismatched'"},          // quotes that don't match stay
+      {"RecentFiles", "File3", ""},                       // empty, not the default
+      {"RecentFiles", "File4", "=starts with equals"},    // the first "=" splits
+      {"Options", "Theme", "dark ; not a comment"},       // ";" only starts a comment line
+      {"", "orphan", "<default>"},                        // before any section
       {"Missing", "Left", "<default>"},
   };
   for (const TCase& C : Cases)
@@ -239,22 +239,34 @@ TEST_F(IniFileTest, WritesInPlaceAppendsAndErases) {
       {"section without keys: right after its header", "[A]\n; c\n[B]\n", {W1}, "[A]\nn=2\n; c\n[B]\n"},
       {"a line without = between keys stays", "[A]\nk=1\nnote\nj=2\n", {W1}, "[A]\nk=1\nnote\nj=2\nn=2\n"},
       {"last line without a break", "[A]\nk=1", {W1}, "[A]\nk=1\nn=2\n"},
-      {"new section after a last line without a break, CRLF", "[A]\r\nk=1", {{false, "C", "n", "2"}},
+      {"new section after a last line without a break, CRLF",
+       "[A]\r\nk=1",
+       {{false, "C", "n", "2"}},
        "[A]\r\nk=1\r\n[C]\r\nn=2\r\n"},
       {"line breaks in the style of the first line", "[A]\r\nk=1\n", {W1}, "[A]\r\nk=1\nn=2\r\n"},
-      {"in place keeps the spelling and blanks before the value", "[A]\n\tKEY  =  old  \nz=1\n",
-       {{false, "a", "key", "new"}}, "[A]\n\tKEY  =  new\nz=1\n"},
+      {"in place keeps the spelling and blanks before the value",
+       "[A]\n\tKEY  =  old  \nz=1\n",
+       {{false, "a", "key", "new"}},
+       "[A]\n\tKEY  =  new\nz=1\n"},
       {"first of duplicate keys", "[A]\nk=1\nK=2\n", {{false, "A", "k", "3"}}, "[A]\nk=3\nK=2\n"},
-      {"first of duplicate sections", "[A]\nk=1\n[B]\n[a]\nn=2\n", {{false, "A", "n", "5"}},
+      {"first of duplicate sections",
+       "[A]\nk=1\n[B]\n[a]\nn=2\n",
+       {{false, "A", "n", "5"}},
        "[A]\nk=1\nn=5\n[B]\n[a]\nn=2\n"},
-      {"header with blanks", "  [ Recent Files ]  \nx=1\n", {{false, "recent files", "y", "2"}},
+      {"header with blanks",
+       "  [ Recent Files ]  \nx=1\n",
+       {{false, "recent files", "y", "2"}},
        "  [ Recent Files ]  \nx=1\ny=2\n"},
       {"keys before any section are not a section's", "; c\nk=1\n", {{false, "A", "k", "2"}}, "; c\nk=1\n[A]\nk=2\n"},
       {"byte-order mark kept", "\xEF\xBB\xBF[A]\nk=1\n", {{false, "B", "x", "1"}}, "\xEF\xBB\xBF[A]\nk=1\n[B]\nx=1\n"},
-      {"erase takes the header, its lines and its duplicates", "; top\n[A]\nk=1\n; a\n\n[B]\nx=1\n[a]\ny=2",
-       {{true, "a", "", ""}}, "; top\n[B]\nx=1\n"},
-      {"erase, then write: a new section at the end", "[A]\nk=1\n[B]\nx=1\n",
-       {{true, "A", "", ""}, {false, "A", "k", "2"}}, "[B]\nx=1\n[A]\nk=2\n"},
+      {"erase takes the header, its lines and its duplicates",
+       "; top\n[A]\nk=1\n; a\n\n[B]\nx=1\n[a]\ny=2",
+       {{true, "a", "", ""}},
+       "; top\n[B]\nx=1\n"},
+      {"erase, then write: a new section at the end",
+       "[A]\nk=1\n[B]\nx=1\n",
+       {{true, "A", "", ""}, {false, "A", "k", "2"}},
+       "[B]\nx=1\n[A]\nk=2\n"},
       {"write, then erase", "[B]\n", {{false, "A", "k", "1"}, {true, "a", "", ""}}, "[B]\n"},
   };
   for (const auto& C : Cases) {
@@ -275,9 +287,26 @@ TEST_F(IniFileTest, WritesInPlaceAppendsAndErases) {
 }
 
 TEST_F(IniFileTest, ValuesComeBackExactly) {
-  const std::vector<std::string> Values = {
-      " lead", "trail ", "\tboth\t", "  ", "\"q\"", "'q'", "\"mixed'", "\"x", "x\"", "'\"'", "\"", "'", "",
-      "a=b", "; semi", "[x]", "100%s %d", "\x01\x7f\xff", std::string("nul\0in", 6), std::string(100000, 'v')};
+  const std::vector<std::string> Values = {" lead",
+                                           "trail ",
+                                           "\tboth\t",
+                                           "  ",
+                                           "\"q\"",
+                                           "'q'",
+                                           "\"mixed'",
+                                           "\"x",
+                                           "x\"",
+                                           "'\"'",
+                                           "\"",
+                                           "'",
+                                           "",
+                                           "a=b",
+                                           "; semi",
+                                           "[x]",
+                                           "100%s %d",
+                                           "\x01\x7f\xff",
+                                           std::string("nul\0in", 6),
+                                           std::string(100000, 'v')};
   const std::string File = Path("values.ini");
   {
     TIniFile Ini(File);
@@ -294,9 +323,9 @@ TEST_F(IniFileTest, ValuesComeBackExactly) {
 TEST_F(IniFileTest, RefusesWhatCantStandOnOneLine) {
   const std::string File = Path("refused.ini");
   const TChangeStep Refused[] = {
-      {false, "A", "k", "two\nlines"}, {false, "A", "k", "cr\r"},    {false, "A", "a=b", "v"},
-      {false, "A", "a\nb", "v"},       {false, "A", " [k", "v"},     {false, "A", ";k", "v"},
-      {false, "a]b", "k", "v"},        {false, "a\nb", "k", "v"},    {false, "a\rb", "k", "v"},
+      {false, "A", "k", "two\nlines"}, {false, "A", "k", "cr\r"}, {false, "A", "a=b", "v"},
+      {false, "A", "a\nb", "v"},       {false, "A", " [k", "v"},  {false, "A", ";k", "v"},
+      {false, "a]b", "k", "v"},        {false, "a\nb", "k", "v"}, {false, "a\rb", "k", "v"},
   };
   TIniFile Ini(File);
   for (const TChangeStep& S : Refused) {
@@ -377,8 +406,8 @@ bool RunAsNobody(const std::function<int()>& Body, int& Failures) {
 }
 
 TEST_F(IniFileTest, UnreadableFileRaisesAndIsNeverWrittenOver) {
-  fs::permissions(FDir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(FDir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
   const std::string Secret = Path("secret.ini");
   const std::string Locked = Path("locked.ini");  // readable, in a folder nobody may write to
   WriteAll(Secret, "[A]\nk=1\n");
@@ -426,7 +455,8 @@ TEST_F(IniFileTest, UnreadableFileRaisesAndIsNeverWrittenOver) {
 TEST_F(IniFileTest, SurvivesGarbageAndLongLines) {
   // Random bytes, with one in four from those that mean something to the parser.
   std::mt19937_64 Rng(7);
-  const char Alphabet[] = {'\0', '\r', '\n', '[', ']', '=', ';', ' ', '\t', 'a', 'B', '"', '\'', '\xEF', '\xBB', '\xBF'};
+  const char Alphabet[] = {'\0', '\r', '\n', '[', ']',  '=',    ';',    ' ',
+                           '\t', 'a',  'B',  '"', '\'', '\xEF', '\xBB', '\xBF'};
   std::string Garbage(50 * 1024 * 1024, '\0');
   for (size_t i = 0; i + 8 <= Garbage.size(); i += 8) {
     uint64_t R = Rng();
@@ -460,17 +490,21 @@ TEST_F(IniFileTest, MillionKeysReadAndWrittenWithoutSlowingDown) {
   const std::string File = Path("big.ini");
   WriteAll(File, Bytes);
   TIniFile Ini(File);
-  for (int i = 0; i < KeyCount; i += 7) ASSERT_EQ(Ini.ReadString("big", "KEY" + std::to_string(i), ""), std::to_string(i));
+  for (int i = 0; i < KeyCount; i += 7)
+    ASSERT_EQ(Ini.ReadString("big", "KEY" + std::to_string(i), ""), std::to_string(i));
   for (int i = 0; i < 20000; ++i) Ini.WriteString("Big", "New" + std::to_string(i), "n");
   for (int i = 0; i < KeyCount; i += 10) Ini.WriteString("Big", "Key" + std::to_string(i), "changed");
   Ini.UpdateFile();
+  // UpdateFile read the file again, so this lists what is on disk now.
   TStringList Keys;
-  TIniFile Back(File);
-  Back.ReadSection("Big", Keys);
+  Ini.ReadSection("Big", Keys);
   ASSERT_EQ(Keys.Count(), KeyCount + 20000);
   EXPECT_EQ(Keys[KeyCount], "New0");
-  EXPECT_EQ(Back.ReadString("Big", "Key10", ""), "changed");
-  EXPECT_EQ(Back.ReadString("Big", "Key11", ""), "11");
+  EXPECT_EQ(Ini.ReadString("Big", "Key11", ""), "11");
+  const std::string After = ReadAll(File);
+  EXPECT_NE(After.find("\nKey10=changed\nKey11=11\n"), std::string::npos);
+  EXPECT_NE(After.find("\nKey999999=999999\nNew0=n\n"), std::string::npos);
+  EXPECT_TRUE(After.ends_with("\nNew19999=n\n"));
 }
 
 }  // namespace

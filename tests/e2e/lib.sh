@@ -1,0 +1,113 @@
+# End-to-end helpers: a private Xvfb, a private copy of the program in its
+# own temporary folder (Options.ini lives beside the binary), and xdotool as
+# the user's hands. Source it with the program's path and an artefact folder.
+set -euo pipefail
+
+PROGRAM_SOURCE="$1"
+ARTIFACTS="$2"
+TEST_NAME="$(basename "${BASH_SOURCE[1]}" .sh)"
+WORK="$(mktemp -d)"
+APP_DIR="$WORK/app"
+DOCS="$WORK/docs"
+mkdir -p "$APP_DIR" "$DOCS" "$ARTIFACTS"
+cp "$PROGRAM_SOURCE" "$APP_DIR/quillmere"
+APP_PID=""
+XVFB_PID=""
+
+cleanup() {
+  local status=$?
+  if [ $status -ne 0 ] && [ -n "${DISPLAY:-}" ]; then
+    import -window root "$ARTIFACTS/$TEST_NAME-failure.png" 2>/dev/null || true
+    echo "screenshot of the failure: $ARTIFACTS/$TEST_NAME-failure.png"
+  fi
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+  exit $status
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+start_xvfb() {
+  local fd_file="$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$fd_file" ] && break
+    sleep 0.05
+  done
+  export DISPLAY=":$(head -n1 "$fd_file")"
+}
+
+# start_app [args...]: starts the program and waits for its main window.
+start_app() {
+  (cd "$WORK" && exec "$APP_DIR/quillmere" "$@" >"$WORK/app.log" 2>&1) &
+  APP_PID=$!
+  MAIN_WIN=""
+  for _ in $(seq 100); do
+    MAIN_WIN=$(xdotool search --onlyvisible --name '^TOrvane - ' 2>/dev/null | head -n1 || true)
+    [ -n "$MAIN_WIN" ] && break
+    sleep 0.1
+  done
+  [ -n "$MAIN_WIN" ] || fail "the main window did not appear"
+}
+
+title() { xdotool getwindowname "$MAIN_WIN"; }
+
+focus_main() { xdotool windowfocus --sync "$MAIN_WIN" 2>/dev/null || true; }
+
+# key KEYS...: keys to the window that has the focus.
+key() {
+  xdotool key --delay 60 "$@"
+  sleep 0.3
+}
+
+# wait_for_window TITLE: a visible window named exactly TITLE appears.
+wait_for_window() {
+  for _ in $(seq 60); do
+    if xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  fail "no window named '$1'"
+}
+
+wait_for_title() {
+  for _ in $(seq 50); do
+    [ "$(title 2>/dev/null || true)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "title is '$(title 2>/dev/null || true)', expected '$1'"
+}
+
+# open_with_dialog PATH: File > Open..., the path typed into the dialog.
+open_with_dialog() {
+  focus_main
+  key alt+f o
+  wait_for_window "Open"
+  xdotool type --delay 20 "$1"
+  key Return
+  sleep 0.3
+}
+
+# exit_app: File > Exit, then the program ends.
+exit_app() {
+  focus_main
+  key alt+f x
+  wait_app_ended
+}
+
+wait_app_ended() {
+  for _ in $(seq 50); do
+    kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID" || true; APP_PID=""; return 0; }
+    sleep 0.1
+  done
+  fail "the program did not end"
+}
+
+ini_value() { sed -n "s/^$1=//p" "$APP_DIR/Options.ini" | tr -d '\r'; }
+
+start_xvfb
