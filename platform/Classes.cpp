@@ -91,9 +91,9 @@ void TStringList::Delete(int Index) {
 }
 
 void TStringList::Move(int CurIndex, int NewIndex) {
-  if (CurIndex == NewIndex) return;
   CheckIndex(CurIndex, Count());
   CheckIndex(NewIndex, Count());
+  if (CurIndex == NewIndex) return;
   std::string S = std::move(FItems[static_cast<size_t>(CurIndex)]);
   FItems.erase(FItems.begin() + CurIndex);
   FItems.insert(FItems.begin() + NewIndex, std::move(S));

@@ -34,6 +34,8 @@ std::string_view Trim(std::string_view S) {
   return S.substr(Begin, End - Begin);
 }
 
+// Names asked for are trimmed as the file's are, so that a caller's " Top"
+// finds "Top" rather than adding a second key that reads back as the first.
 std::string LowerName(std::string_view S) {
   std::string Result(Trim(S));
   for (char& C : Result)
