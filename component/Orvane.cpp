@@ -99,8 +99,17 @@ void TOrvane::SetEnableMenuList(bool Value) {
 
 // ---- The owner's hooks ----
 
+// The program's own folder; an installed copy's folder is not the user's to
+// write, and there the user's configuration folder keeps the list instead.
+std::string TOrvane::DefaultIniPath() {
+  const std::string ProgramFolder = ExtractFilePath(ParamStr(0));
+  if (ProgramFolder.empty() || IsFolderWritable(ProgramFolder)) return ProgramFolder;
+  const std::string ConfigFolder = UserConfigFolder();
+  return ConfigFolder.empty() ? ProgramFolder : ConfigFolder + "quillmere/";
+}
+
 void TOrvane::OwnerShow(TObject* Sender) {
-  if (IniPath.empty()) IniPath = ExtractFilePath(ParamStr(0));
+  if (IniPath.empty()) IniPath = DefaultIniPath();
   if (FOldOnShow) FOldOnShow(Sender);
   if (!IniFileName.empty()) LoadRecentFiles();
   if (ParamCountLook != 0) {
@@ -160,7 +169,15 @@ void TOrvane::NewFile() {
 void TOrvane::OpenFile() {
   if (!QuerySave() || TakeSaveCancelled()) return;
   if (!FOpenDialog || !FOpenDialog->Execute()) return;
-  const std::string FileName = FOpenDialog->FileName;
+  OpenChosenFile(FOpenDialog->FileName);
+}
+
+void TOrvane::OpenFileName(const std::string& FileName) {
+  if (!QuerySave() || TakeSaveCancelled()) return;
+  OpenChosenFile(FileName);
+}
+
+void TOrvane::OpenChosenFile(const std::string& FileName) {
   if (!FileExists(FileName)) {
     ShowNotFound(FileName);
     return;
@@ -236,7 +253,9 @@ void TOrvane::AddToRecent() {
 
 void TOrvane::LoadRecentFiles() {
   if (IniFileName.empty()) return;
-  if (!FIniFile) FIniFile = std::make_unique<TIniFile>(IniPath + IniFileName);
+  // A fresh object on every load: the file object keeps what it read, and a
+  // later show has to see what the file holds now. It stays on its first path.
+  FIniFile = std::make_unique<TIniFile>(FIniFile ? FIniFile->FileName() : IniPath + IniFileName);
   try {
     FRecentFiles.Clear();
     ReadRecentSection();
@@ -266,6 +285,7 @@ void TOrvane::ReadRecentSection() {
 void TOrvane::StoreRecentFiles() {
   try {
     // All in one replacement of the file: a failure leaves the old one whole.
+    ForceDirectories(IniPath);
     FIniFile->EraseSection(RecentSection);
     int Position = 0;
     for (const std::string& Entry : FRecentFiles.Strings()) {

@@ -66,6 +66,8 @@ class TOrvane : public TComponent {
   // The document commands of the File menu.
   void NewFile();
   void OpenFile();
+  // Open by name, as if the Open dialog had chosen FileName (a dropped file).
+  void OpenFileName(const std::string& FileName);
   void SaveFile();
   void SaveFileAs();
 
@@ -101,6 +103,8 @@ class TOrvane : public TComponent {
   bool TakeSaveCancelled();
   void SaveWithDialog();
   void ShowNotFound(const std::string& FileName);
+  void OpenChosenFile(const std::string& FileName);
+  static std::string DefaultIniPath();
   void SetCurrentFile(const std::string& FileName);
   void ReportCaption();
   void ReadRecentSection();

@@ -24,6 +24,9 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
   FontName = "MS Sans Serif";
   FontHeight = 13;
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
+  OnDropFiles = [this](TObject* Sender, const std::vector<std::string>& FileNames) {
+    FormDropFiles(Sender, FileNames);
+  };
   CreateControls();
   CreateMenu();
   CreateOrvane();
@@ -72,9 +75,11 @@ void TMainForm::CreateControls() {
   SaveDialog1->Filter = TextFilter;
 }
 
-TMenuItem* TMainForm::AddMenuItem(const std::string& Caption, void (TMainForm::*Handler)(TObject*)) {
+TMenuItem* TMainForm::AddMenuItem(const std::string& Caption, void (TMainForm::*Handler)(TObject*),
+                                  TShortCut Key) {
   auto* Item = new TMenuItem(this);
   Item->SetCaption(Caption);
+  Item->SetShortCut(Key);
   if (Handler) Item->OnClick = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
   FileMenu->Add(Item);
   return Item;
@@ -85,12 +90,12 @@ void TMainForm::CreateMenu() {
   FileMenu = new TMenuItem(this);
   FileMenu->SetCaption("&File");
   MainMenu1->Items()->Add(FileMenu);
-  NewItem = AddMenuItem("&New", &TMainForm::NewItemClick);
-  OpenItem = AddMenuItem("&Open...", &TMainForm::OpenItemClick);
-  SaveItem = AddMenuItem("&Save", &TMainForm::SaveItemClick);
-  SaveAsItem = AddMenuItem("Save &As...", &TMainForm::SaveAsItemClick);
+  NewItem = AddMenuItem("&New", &TMainForm::NewItemClick, ShortCut('N', scCtrl));
+  OpenItem = AddMenuItem("&Open...", &TMainForm::OpenItemClick, ShortCut('O', scCtrl));
+  SaveItem = AddMenuItem("&Save", &TMainForm::SaveItemClick, ShortCut('S', scCtrl));
+  SaveAsItem = AddMenuItem("Save &As...", &TMainForm::SaveAsItemClick, ShortCut('S', scCtrl | scShift));
   N3 = AddMenuItem("-", nullptr);
-  ExitItem = AddMenuItem("E&xit", &TMainForm::ExitItemClick);
+  ExitItem = AddMenuItem("E&xit", &TMainForm::ExitItemClick, ShortCut('Q', scCtrl));
 }
 
 void TMainForm::CreateOrvane() {
@@ -138,6 +143,11 @@ void TMainForm::SaveItemClick(TObject*) { Orvane->SaveFile(); }
 void TMainForm::SaveAsItemClick(TObject*) { Orvane->SaveFileAs(); }
 
 void TMainForm::ExitItemClick(TObject*) { Close(); }
+
+// A dropped file opens as if the Open dialog had chosen it; of several, the first.
+void TMainForm::FormDropFiles(TObject*, const std::vector<std::string>& FileNames) {
+  if (!FileNames.empty()) Orvane->OpenFileName(FileNames.front());
+}
 
 // A file that can't be read or written is named with the system's reason
 // before the callback reports the failure: the component says nothing of it.

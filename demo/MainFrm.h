@@ -43,6 +43,7 @@ class TMainForm : public TForm {
   void SaveItemClick(TObject* Sender);
   void SaveAsItemClick(TObject* Sender);
   void ExitItemClick(TObject* Sender);
+  void FormDropFiles(TObject* Sender, const std::vector<std::string>& FileNames);
   bool OrvaneOpen(const std::string& Filename);
   bool OrvaneSave(const std::string& Filename);
   bool OrvaneNew(const std::string& Filename);
@@ -53,7 +54,8 @@ class TMainForm : public TForm {
   void CreateMenu();
   void CreateOrvane();
   void ResolveReferences();
-  TMenuItem* AddMenuItem(const std::string& Caption, void (TMainForm::*Handler)(TObject*));
+  TMenuItem* AddMenuItem(const std::string& Caption, void (TMainForm::*Handler)(TObject*),
+                         TShortCut Key = scNone);
 };
 
 // "TOrvane - " and the part of the file's name before its first dot.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Backend.h"
 #include "Classes.h"
@@ -12,6 +13,7 @@
 
 class TForm;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+using TDropFilesEvent = std::function<void(TObject* Sender, const std::vector<std::string>& FileNames)>;
 
 // A top-level window. Positions are in pixels at 120 pixels per inch.
 class TForm : public TComponent {
@@ -40,6 +42,9 @@ class TForm : public TComponent {
 
   TNotifyEvent OnShow;
   TCloseQueryEvent OnCloseQuery;
+  // Files dropped anywhere on the form; set, it makes the form accept them.
+  // It runs after the drop has been accepted and its event has returned.
+  TDropFilesEvent OnDropFiles;
 
   // Makes the form visible. The show handler runs before the window is first
   // drawn; what it raises is reported and the window shown all the same.

@@ -1,11 +1,13 @@
 #include "SysUtils.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -80,6 +82,34 @@ bool FileExists(const std::string& FileName) {
 bool DirectoryExists(const std::string& Name) {
   struct stat St {};
   return !Name.empty() && ::stat(Name.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+bool IsFolderWritable(const std::string& Folder) {
+  return !Folder.empty() && ::access(Folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool ForceDirectories(const std::string& Folder) {
+  if (Folder.empty()) return false;
+  std::error_code Ec;
+  std::filesystem::create_directories(Folder, Ec);
+  return DirectoryExists(Folder);
+}
+
+std::string UserConfigFolder() {
+  std::string Folder;
+  if (const char* Xdg = std::getenv("XDG_CONFIG_HOME"); Xdg && Xdg[0] == PathDelim) {
+    Folder = Xdg;
+  } else {
+    const char* Home = std::getenv("HOME");
+    if (!Home || Home[0] != PathDelim) {
+      const passwd* Entry = ::getpwuid(::getuid());
+      Home = Entry ? Entry->pw_dir : nullptr;
+    }
+    if (!Home || Home[0] != PathDelim) return {};
+    Folder = std::string(Home) + "/.config";
+  }
+  if (Folder.back() != PathDelim) Folder += PathDelim;
+  return Folder;
 }
 
 std::string ExtractFilePath(const std::string& FileName) {

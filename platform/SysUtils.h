@@ -78,6 +78,14 @@ constexpr char PathDelim = '/';
 bool FileExists(const std::string& FileName);
 bool DirectoryExists(const std::string& Name);
 
+// Whether the current user may create files in Folder.
+bool IsFolderWritable(const std::string& Folder);
+// Creates Folder and its missing parents; true when it exists afterwards.
+bool ForceDirectories(const std::string& Folder);
+// The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config), ending
+// in the path delimiter; empty when there is no home folder to be found.
+std::string UserConfigFolder();
+
 // Everything up to and including the last path delimiter.
 std::string ExtractFilePath(const std::string& FileName);
 // Everything after the last path delimiter.

@@ -6,6 +6,8 @@ REPO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev fonts-dejavu-core)
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick)
+# The install check: the Debian package's dependencies, the desktop entry.
+INSTALL_PACKAGES=(dpkg-dev desktop-file-utils file)
 
 ensure_packages() {
   local missing=()

@@ -1,5 +1,10 @@
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -14,6 +19,7 @@
 
 TQtFormWindow::TQtFormWindow(TForm& AForm) : FForm(AForm), FClient(new QWidget(this)) {
   setCentralWidget(FClient);
+  setAcceptDrops(true);
   FScale = ScaleFor(this);
   if (FForm.FontHeight > 0) {
     QFont Font = font();
@@ -125,8 +131,37 @@ bool TQtFormWindow::TriggerShortCut(TShortCut Key) {
   return true;
 }
 
+// Local files dragged over the window, the memo included, are the form's to
+// open, never text to insert.
+bool TQtFormWindow::FilterDrop(QEvent* Event) {
+  auto* Drop = static_cast<QDropEvent*>(Event);
+  std::vector<std::string> FileNames;
+  if (Drop->mimeData())
+    for (const QUrl& Url : Drop->mimeData()->urls())
+      if (Url.isLocalFile()) FileNames.push_back(QFile::encodeName(Url.toLocalFile()).toStdString());
+  if (FileNames.empty() || !FForm.OnDropFiles) return false;
+  Drop->setDropAction(Qt::CopyAction);
+  Drop->accept();
+  if (Event->type() == QEvent::Drop) {
+    // After the drop's event has returned: the program the file came from
+    // is not held up by a question we may ask.
+    TForm* Form = &FForm;
+    QTimer::singleShot(0, this, [Form, FileNames] {
+      DispatchFromQt([&] {
+        if (Form->OnDropFiles) Form->OnDropFiles(Form, FileNames);
+      });
+    });
+  }
+  return true;
+}
+
 bool TQtFormWindow::eventFilter(QObject* Watched, QEvent* Event) {
   const auto Type = Event->type();
+  if (Type == QEvent::DragEnter || Type == QEvent::DragMove || Type == QEvent::Drop) {
+    auto* Target = qobject_cast<QWidget*>(Watched);
+    if (Target && Target->window() == this && FilterDrop(Event)) return true;
+    return QMainWindow::eventFilter(Watched, Event);
+  }
   if (Type != QEvent::ShortcutOverride && Type != QEvent::KeyPress) return QMainWindow::eventFilter(Watched, Event);
   auto* Widget = qobject_cast<QWidget*>(Watched);
   // Only keys for this window, with no menu dropped down and no dialog up.

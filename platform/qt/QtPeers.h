@@ -51,6 +51,7 @@ class TQtFormWindow : public QMainWindow, public TFormPeer {
   void BuildControls();
   void LayoutControls();
   void FocusFirstControl();
+  bool FilterDrop(QEvent* Event);
 
   TForm& FForm;
   QWidget* FClient;

@@ -94,6 +94,7 @@ class TOrvaneTest : public ::testing::Test {
 
   std::vector<std::string> MenuCaptions(const TMenuItem* Parent) const {
     std::vector<std::string> Result;
+    if (!Parent) return Result;
     for (int i = 0; i < Parent->Count(); ++i) Result.push_back(Rel(Parent->Items(i)->Caption()));
     return Result;
   }
@@ -136,7 +137,8 @@ class TOrvaneTest : public ::testing::Test {
     TStringList Keys;
     Ini.ReadSection("RecentFiles", Keys);
     std::vector<std::string> Result;
-    for (const std::string& Key : Keys.Strings()) Result.push_back(Key + "=" + Rel(Ini.ReadString("RecentFiles", Key, "")));
+    for (const std::string& Key : Keys.Strings())
+      Result.push_back(Key + "=" + Rel(Ini.ReadString("RecentFiles", Key, "")));
     return Result;
   }
 

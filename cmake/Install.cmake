@@ -1,0 +1,77 @@
+# What `cmake --install` puts on a machine, and the Debian package built from it.
+#
+# Two install components: Runtime is the program with its desktop entry and
+# icons, the whole of the .deb; Development is the component as a library for
+# other CMake projects (headers, static libraries, the Orvane package files).
+# A plain `cmake --install` installs both.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(QUILLMERE_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orvane)
+
+# The program.
+install(TARGETS quillmere RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/demo/quillmere.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/demo/icons/quillmere.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/24x24/apps COMPONENT Runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/demo/icons/quillmere.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT Runtime)
+
+# The component as a library. Orvane::Orvane is what an owner links: the
+# component, the platform library and its Qt backend. The scripted backend is
+# installed too, for an owner's own tests without a screen.
+add_library(orvane_package INTERFACE)
+target_link_libraries(orvane_package INTERFACE orvane platform platform_qt)
+# The headers use C++20; a consumer that asks for less would fail in them.
+target_compile_features(orvane_package INTERFACE cxx_std_20)
+add_library(Orvane::Orvane ALIAS orvane_package)
+
+set_target_properties(orvane_package PROPERTIES EXPORT_NAME Orvane)
+set_target_properties(orvane PROPERTIES EXPORT_NAME Component)
+set_target_properties(platform PROPERTIES EXPORT_NAME Platform)
+set_target_properties(platform_qt PROPERTIES EXPORT_NAME PlatformQt)
+set_target_properties(platform_scripted PROPERTIES EXPORT_NAME PlatformScripted)
+
+install(TARGETS orvane_package orvane platform platform_qt platform_scripted
+        EXPORT OrvaneTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+
+# Every header sits in one folder: the sources include each other by bare name.
+file(GLOB QUILLMERE_PLATFORM_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.h)
+install(FILES ${QUILLMERE_PLATFORM_HEADERS}
+              ${PROJECT_SOURCE_DIR}/platform/qt/QtBackend.h
+              ${PROJECT_SOURCE_DIR}/platform/scripted/ScriptedBackend.h
+              ${PROJECT_SOURCE_DIR}/component/Orvane.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane COMPONENT Development)
+
+install(EXPORT OrvaneTargets NAMESPACE Orvane:: FILE OrvaneTargets.cmake
+        DESTINATION ${QUILLMERE_CMAKE_PACKAGE_DIR} COMPONENT Development)
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/OrvaneConfig.cmake.in
+                              ${CMAKE_CURRENT_BINARY_DIR}/OrvaneConfig.cmake
+                              INSTALL_DESTINATION ${QUILLMERE_CMAKE_PACKAGE_DIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/OrvaneConfigVersion.cmake
+                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/OrvaneConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/OrvaneConfigVersion.cmake
+        DESTINATION ${QUILLMERE_CMAKE_PACKAGE_DIR} COMPONENT Development)
+
+# The Debian package: the program only, installed under /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quillmere)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Quillmere developers")
+set(CPACK_PACKAGE_CONTACT "Quillmere developers <dev@quillmere.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small text editor with a recent-files menu")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Quillmere edits plain text files in a Qt 6 window. Its File menu keeps the
+most recently used files between runs and asks before unsaved work is lost.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Runtime;/")
+# The build carries debugging information; the package need not.
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quillmere developers <dev@quillmere.invalid>")
+set(CPACK_DEBIAN_PACKAGE_SECTION editors)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+include(CPack)

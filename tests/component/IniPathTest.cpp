@@ -1,0 +1,79 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "TestWindow.h"
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+// Runs Body in a child process as the unprivileged user and answers its
+// exit code; root ignores permissions, so only such a run proves anything.
+int RunAsNobody(const std::function<int()>& Body) {
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(90);
+    ::_exit(Body());
+  }
+  int Status = 0;
+  ::waitpid(Child, &Status, 0);
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : 99;
+}
+
+class TIniPathTest : public TOrvaneTest {
+ protected:
+  void SetUp() override {
+    TOrvaneTest::SetUp();
+    Orvane->LoadNewOnStart = false;
+    Recent = MakeFile("docs/recent.txt");
+    std::filesystem::permissions(Folder / "docs", std::filesystem::perms::all);
+    std::filesystem::permissions(Recent, std::filesystem::perms::all);
+  }
+  // A folder everybody may write, standing for a user's home or config.
+  std::filesystem::path OpenFolder(const std::string& Name) {
+    const auto Path = Folder / Name;
+    std::filesystem::create_directories(Path);
+    std::filesystem::permissions(Path, std::filesystem::perms::all);
+    return Path;
+  }
+  // In the child: show, record a file, free the window; 0 when the list
+  // landed in Expected and IniPath named its folder.
+  int ShowRecordAndClose(const std::string& ExpectedFolder) {
+    Form->Show();
+    if (Orvane->IniPath != ExpectedFolder) return 1;
+    Orvane->OpenFileName(Recent);
+    delete Form;
+    return FileExists(ExpectedFolder + "Options.ini") ? 0 : 2;
+  }
+  std::string Recent;
+};
+
+TEST_F(TIniPathTest, AWritableProgramFolderKeepsTheListBesideTheProgram) {
+  ::setenv("XDG_CONFIG_HOME", OpenFolder("config").c_str(), 1);
+  Form->Show();
+  EXPECT_EQ(Orvane->IniPath, Folder.string() + "/");
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(TIniPathTest, AReadOnlyProgramFolderMovesTheListToTheUsersConfigFolder) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to run the case as an unprivileged user";
+  const auto Config = OpenFolder("config");
+  const auto Home = OpenFolder("home");
+  // $XDG_CONFIG_HOME first; without it, ~/.config.
+  EXPECT_EQ(RunAsNobody([&] {
+              ::setenv("XDG_CONFIG_HOME", Config.c_str(), 1);
+              return ShowRecordAndClose(Config.string() + "/quillmere/");
+            }),
+            0);
+  EXPECT_EQ(RunAsNobody([&] {
+              ::unsetenv("XDG_CONFIG_HOME");
+              ::setenv("HOME", Home.c_str(), 1);
+              return ShowRecordAndClose(Home.string() + "/.config/quillmere/");
+            }),
+            0);
+  EXPECT_FALSE(std::filesystem::exists(Folder / "Options.ini"));
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "MainFrm.h"
+#include "ScriptedBackend.h"
+#include "SysUtils.h"
+
+namespace {
+
+using TStrings = std::vector<std::string>;
+
+// The demonstration window on a scripted backend, with the program's folder
+// (and so Options.ini) in a fresh temporary folder.
+class TMainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto Scripted = std::make_unique<TScriptedBackend>();
+    Script = Scripted.get();
+    SetBackend(std::move(Scripted));
+    std::string Template = (std::filesystem::temp_directory_path() / "quillmere-window-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(Template.data()), nullptr);
+    Folder = std::filesystem::canonical(Template);
+    Prefix = Folder.string() + "/";
+  }
+
+  void TearDown() override {
+    if (!Script->Unexpected().empty()) ADD_FAILURE() << "unexpected: " << Script->Unexpected().front();
+    EXPECT_EQ(Script->PendingAnswers(), 0u) << "answers queued but never asked for";
+    App.reset();
+    SetBackend(nullptr);
+    std::filesystem::remove_all(Folder);
+  }
+
+  // Starts the program as its main does, with Args after the program's path.
+  void Start(const TStrings& Args = {}) {
+    TStrings CommandLine{Prefix + "quillmere"};
+    CommandLine.insert(CommandLine.end(), Args.begin(), Args.end());
+    SetCommandLine(CommandLine);
+    App = std::make_unique<TApplication>();
+    Application->Initialize();
+    Application->SetTitle("Quillmere");
+    Application->CreateForm(MainForm);
+    Application->Run();
+  }
+
+  std::string MakeFile(const std::string& Name, const std::string& Content) {
+    std::ofstream(Folder / Name, std::ios::binary) << Content;
+    return Prefix + Name;
+  }
+
+  void OpenThroughMenu(const std::string& FileName) {
+    Script->AnswerDialog(FileName);
+    Dispatch([this] { MainForm->OpenItem->Click(); });
+  }
+
+  TStrings MenuCaptions() const {
+    TStrings Result;
+    for (int i = 0; i < MainForm->FileMenu->Count(); ++i) Result.push_back(MainForm->FileMenu->Items(i)->Caption());
+    return Result;
+  }
+
+  TScriptedBackend* Script = nullptr;
+  std::unique_ptr<TApplication> App;
+  TMainForm* MainForm = nullptr;
+  std::filesystem::path Folder;
+  std::string Prefix;
+};
+
+const TStrings OwnItems{"&New", "&Open...", "&Save", "Save &As...", "-", "E&xit"};
+
+TEST_F(TMainFormTest, FirstShowStartsANewDocument) {
+  Start();
+  EXPECT_TRUE(MainForm->Visible());
+  EXPECT_EQ(MainForm->Caption(), "TOrvane - New File");
+  EXPECT_EQ(MainForm->Label2->Caption(), "IniPath: " + Prefix);
+  EXPECT_EQ(MainForm->Memo1->Text(), "");
+  EXPECT_FALSE(MainForm->Orvane->FileChanged);
+  EXPECT_EQ(MainForm->Orvane->CurrentFileName(), "New File.txt");
+  TStrings Menu = OwnItems;
+  Menu.push_back("-");
+  EXPECT_EQ(MenuCaptions(), Menu);
+  EXPECT_FALSE(MainForm->Orvane->RecentSeparator()->Visible());
+  EXPECT_TRUE(Script->Boxes().empty());
+}
+
+TEST_F(TMainFormTest, StartsWithTheFileNamedOnTheCommandLine) {
+  const std::string Letter = MakeFile("letter.txt", "Dear reader");
+  Start({Letter});
+  EXPECT_EQ(MainForm->Memo1->Text(), "Dear reader");
+  EXPECT_EQ(MainForm->Caption(), "TOrvane - letter");
+  EXPECT_FALSE(MainForm->Orvane->FileChanged);
+  ASSERT_EQ(MainForm->Orvane->RecentFiles().Count(), 1);
+  EXPECT_EQ(MainForm->Orvane->RecentFiles()[0], Letter);
+  EXPECT_EQ(MenuCaptions().back(), "&1 " + Letter);
+}
+
+TEST_F(TMainFormTest, MissingStartFileIsLikeNone) {
+  Start({Prefix + "missing.txt"});
+  EXPECT_EQ(MainForm->Caption(), "TOrvane - New File");
+  EXPECT_EQ(MainForm->Memo1->Text(), "");
+  EXPECT_EQ(MainForm->Orvane->RecentFiles().Count(), 0);
+  EXPECT_TRUE(Script->Boxes().empty());
+}
+
+TEST_F(TMainFormTest, ExitAsksAboutTypedText) {
+  Start();
+  MainForm->Memo1->SetText("typed");
+  EXPECT_TRUE(MainForm->Orvane->FileChanged);
+  Script->AnswerBox(IDCANCEL);
+  Dispatch([this] { MainForm->ExitItem->Click(); });
+  ASSERT_EQ(Script->Boxes().size(), 1u);
+  EXPECT_EQ(Script->Boxes()[0].Text, "File New File.txt has changed. Should I save? (Custom String)");
+  EXPECT_EQ(Script->Boxes()[0].Title, "My Caption");
+  EXPECT_EQ(Script->Boxes()[0].Flags, MB_YESNOCANCEL | MB_ICONWARNING);
+  EXPECT_TRUE(MainForm->Visible());
+  EXPECT_FALSE(Application->Terminated());
+
+  Script->AnswerBox(IDNO);
+  Dispatch([this] { MainForm->ExitItem->Click(); });
+  EXPECT_FALSE(MainForm->Visible());
+  EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(TMainFormTest, Edit1WritesMaxList) {
+  Start();
+  Dispatch([this] { MainForm->Edit1->PeerTextEdited("abc"); });
+  ASSERT_EQ(Script->Boxes().size(), 1u);
+  EXPECT_EQ(Script->Boxes()[0].Text, "'abc' is not a valid integer value");
+  EXPECT_EQ(Script->Boxes()[0].Title, "Quillmere");
+  EXPECT_EQ(Script->Boxes()[0].Flags, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(MainForm->Orvane->MaxList(), 4);
+
+  Dispatch([this] { MainForm->Edit1->PeerTextEdited("50"); });
+  EXPECT_EQ(MainForm->Orvane->MaxList(), 35);
+  EXPECT_EQ(MainForm->Edit1->Text(), "50");
+  Dispatch([this] { MainForm->Edit1->PeerTextEdited("2"); });
+  EXPECT_EQ(MainForm->Orvane->MaxList(), 2);
+  EXPECT_EQ(Script->Boxes().size(), 1u);
+}
+
+TEST_F(TMainFormTest, UpDown1StepsWithinItsRange) {
+  Start();
+  EXPECT_EQ(MainForm->Edit1->Text(), "4");
+  MainForm->UpDown1->Step(+1);
+  EXPECT_EQ(MainForm->Edit1->Text(), "5");
+  EXPECT_EQ(MainForm->Orvane->MaxList(), 5);
+  for (int i = 0; i < 10; ++i) MainForm->UpDown1->Step(-1);
+  EXPECT_EQ(MainForm->Edit1->Text(), "1");
+  EXPECT_EQ(MainForm->Orvane->MaxList(), 1);
+  for (int i = 0; i < 120; ++i) MainForm->UpDown1->Step(+1);
+  EXPECT_EQ(MainForm->Edit1->Text(), "100");
+  EXPECT_EQ(MainForm->UpDown1->Position(), 100);
+  EXPECT_EQ(MainForm->Orvane->MaxList(), 35);
+  // A number typed into the edit is where the next step starts.
+  Dispatch([this] { MainForm->Edit1->PeerTextEdited("20"); });
+  MainForm->UpDown1->Step(-1);
+  EXPECT_EQ(MainForm->Edit1->Text(), "19");
+  EXPECT_EQ(MainForm->Orvane->MaxList(), 19);
+}
+
+TEST_F(TMainFormTest, RecentEntriesFollowMaxListAndCheckBox1) {
+  Start();
+  const std::string A = MakeFile("a.txt", "alpha"), B = MakeFile("b.txt", "beta");
+  OpenThroughMenu(A);
+  OpenThroughMenu(B);
+  MainForm->CheckBox1->SetChecked(false);
+  EXPECT_FALSE(MainForm->Orvane->EnableMenuList());
+  EXPECT_EQ(MenuCaptions(), OwnItems);
+  MainForm->CheckBox1->SetChecked(true);
+  TStrings Menu = OwnItems;
+  Menu.insert(Menu.end(), {"-", "&1 " + B, "&2 " + A});
+  EXPECT_EQ(MenuCaptions(), Menu);
+  for (int i = 0; i < 3; ++i) MainForm->UpDown1->Step(-1);
+  Menu.pop_back();
+  EXPECT_EQ(MenuCaptions(), Menu);
+}
+
+TEST_F(TMainFormTest, RecentEntriesOpenWithoutMovingToTheTop) {
+  Start();
+  const std::string A = MakeFile("a.txt", "alpha"), B = MakeFile("b.txt", "beta");
+  OpenThroughMenu(A);
+  OpenThroughMenu(B);
+  TStrings Menu = OwnItems;
+  Menu.insert(Menu.end(), {"-", "&1 " + B, "&2 " + A});
+  ASSERT_EQ(MenuCaptions(), Menu);
+  EXPECT_EQ(MainForm->FileMenu->Items(7)->ShortCut(), ShortCut('1', scAlt));
+  EXPECT_EQ(MainForm->FileMenu->Items(8)->ShortCut(), ShortCut('2', scAlt));
+
+  TMenuItem* EntryA = MainForm->FileMenu->Items(8);
+  Dispatch([EntryA] { EntryA->Click(); });
+  EXPECT_EQ(MainForm->Memo1->Text(), "alpha");
+  EXPECT_EQ(MainForm->Caption(), "TOrvane - a");
+  EXPECT_FALSE(MainForm->Orvane->FileChanged);
+  EXPECT_EQ(MenuCaptions(), Menu);
+  EXPECT_TRUE(Script->Boxes().empty());
+}
+
+TEST_F(TMainFormTest, ExitStoresTheRecentList) {
+  Start();
+  const std::string A = MakeFile("a.txt", "alpha"), B = MakeFile("b.txt", "beta");
+  OpenThroughMenu(A);
+  OpenThroughMenu(B);
+  Dispatch([this] { MainForm->ExitItem->Click(); });
+  ASSERT_TRUE(Application->Terminated());
+  App.reset();
+  std::ifstream In(Folder / "Options.ini");
+  const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  EXPECT_NE(Text.find("File0=" + B), std::string::npos) << Text;
+  EXPECT_NE(Text.find("File1=" + A), std::string::npos) << Text;
+}
+
+TEST_F(TMainFormTest, FolderCannotBeOpenedOrSavedOver) {
+  Start();
+  std::filesystem::create_directories(Folder / "dir");
+  const std::string Dir = Prefix + "dir";
+  EXPECT_FALSE(MainForm->OrvaneOpen(Dir));
+  ASSERT_EQ(Script->Boxes().size(), 1u);
+  EXPECT_EQ(Script->Boxes()[0].Text.rfind("Cannot open file " + Dir, 0), 0u) << Script->Boxes()[0].Text;
+  EXPECT_EQ(Script->Boxes()[0].Flags, MB_OK | MB_ICONERROR);
+
+  EXPECT_FALSE(MainForm->OrvaneSave(Dir));
+  ASSERT_EQ(Script->Boxes().size(), 2u);
+  Script->ClearRecords();
+  // Through the component: a failed save changes nothing.
+  MainForm->Memo1->SetText("keep me");
+  Script->AnswerDialog(Dir);
+  Dispatch([this] { MainForm->SaveAsItem->Click(); });
+  ASSERT_EQ(Script->Boxes().size(), 1u);
+  EXPECT_EQ(Script->Boxes()[0].Text.rfind("Cannot create file " + Dir, 0), 0u) << Script->Boxes()[0].Text;
+  EXPECT_EQ(Script->Boxes()[0].Flags, MB_OK | MB_ICONERROR);
+  EXPECT_TRUE(MainForm->Orvane->FileChanged);
+  EXPECT_EQ(MainForm->Orvane->CurrentFileName(), "New File.txt");
+  EXPECT_EQ(MainForm->Caption(), "TOrvane - New File");
+  EXPECT_EQ(MainForm->Memo1->Text(), "keep me");
+  EXPECT_EQ(MainForm->Orvane->RecentFiles().Count(), 0);
+}
+
+// Root reads every file; the child that tries becomes nobody first.
+TEST_F(TMainFormTest, UnreadableFileIsNamedInAnErrorBox) {
+  const passwd* Nobody = ::getpwnam("nobody");
+  if (::geteuid() == 0 && !Nobody) GTEST_SKIP() << "no user nobody to drop root for";
+  ::chmod(Folder.c_str(), 0755);
+  const std::string Secret = MakeFile("secret.txt", "hidden");
+  ::chmod(Secret.c_str(), 0);
+  Start();
+  const pid_t Pid = ::fork();
+  ASSERT_GE(Pid, 0);
+  if (Pid == 0) {
+    if (::geteuid() == 0) {
+      const group* NoGroup = ::getgrnam("nogroup");
+      if (::setgroups(0, nullptr) != 0 || ::setgid(NoGroup ? NoGroup->gr_gid : Nobody->pw_gid) != 0 ||
+          ::setuid(Nobody->pw_uid) != 0)
+        ::_exit(3);
+    }
+    const bool Opened = MainForm->OrvaneOpen(Secret);
+    const auto& Boxes = Script->Boxes();
+    const bool Named = Boxes.size() == 1 && Boxes[0].Text.rfind("Cannot open file " + Secret, 0) == 0 &&
+                       Boxes[0].Flags == (MB_OK | MB_ICONERROR);
+    ::_exit(Opened ? 1 : Named ? 0 : 2);
+  }
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: opened anyway, 2: no error box naming the file, 3: could not drop root";
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The installed tree and the Debian package, checked without installing
+# anything on this machine: everything goes into a temporary folder.
+# Usage: check_install.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+
+BUILD="$1"
+SOURCE="$2"
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/quillmere-install.XXXXXX")"
+trap 'rm -rf "$WORK"' EXIT
+PREFIX="$WORK/prefix"
+FAILURES=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  FAILURES=$((FAILURES + 1))
+}
+
+# Files every copy of the program brings, relative to its prefix.
+RUNTIME_FILES=(
+  bin/quillmere
+  share/applications/quillmere.desktop
+  share/icons/hicolor/24x24/apps/quillmere.png
+  share/icons/hicolor/scalable/apps/quillmere.svg
+)
+
+echo "== cmake --install into a temporary prefix"
+cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log"
+for f in "${RUNTIME_FILES[@]}"; do
+  [ -f "$PREFIX/$f" ] || fail "not installed: $f"
+done
+[ -x "$PREFIX/bin/quillmere" ] || fail "bin/quillmere is not executable"
+desktop-file-validate "$PREFIX/share/applications/quillmere.desktop" || fail "the desktop entry does not validate"
+grep -qx 'Exec=quillmere %f' "$PREFIX/share/applications/quillmere.desktop" || fail "the desktop entry does not pass a file"
+grep -q '^MimeType=.*text/plain;' "$PREFIX/share/applications/quillmere.desktop" || fail "text/plain missing"
+# The 24 x 24 icon must really be one: a theme folder with the wrong size is ignored or scaled.
+if command -v identify >/dev/null; then
+  size="$(identify -format '%wx%h' "$PREFIX/share/icons/hicolor/24x24/apps/quillmere.png")"
+  [ "$size" = 24x24 ] || fail "the 24x24 icon is $size"
+fi
+grep -q '<svg' "$PREFIX/share/icons/hicolor/scalable/apps/quillmere.svg" || fail "the scalable icon is not SVG"
+[ -f "$PREFIX/lib/cmake/Orvane/OrvaneConfig.cmake" ] || fail "no OrvaneConfig.cmake"
+[ -f "$PREFIX/include/orvane/Orvane.h" ] || fail "no Orvane.h"
+# The package files must not point back into the build or source tree.
+if grep -rlF -e "$BUILD" -e "$SOURCE" "$PREFIX/lib/cmake"; then
+  fail "the installed tree names the build or source folder"
+fi
+
+echo "== a consumer project built against the installed tree"
+if cmake -S "$SOURCE/tests/consumer" -B "$WORK/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$PREFIX" \
+  >"$WORK/consumer.log" 2>&1 && cmake --build "$WORK/consumer" >>"$WORK/consumer.log" 2>&1; then
+  for backend in scripted qt; do
+    mkdir -p "$WORK/run-$backend"
+    QT_QPA_PLATFORM=offscreen "$WORK/consumer/consumer" "$backend" "$WORK/run-$backend" ||
+      fail "the consumer failed with the $backend backend"
+  done
+else
+  cat "$WORK/consumer.log" >&2
+  fail "the consumer project does not build against the installed tree"
+fi
+
+echo "== cpack -G DEB"
+cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$WORK/package" >"$WORK/cpack.log" 2>&1 || {
+  cat "$WORK/cpack.log" >&2
+  fail "cpack failed"
+}
+version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$BUILD/CPackConfig.cmake")"
+deb="$WORK/package/quillmere_${version}_amd64.deb"
+if [ -f "$deb" ]; then
+  dpkg-deb -c "$deb" | awk '{print $NF}' >"$WORK/contents"
+  for f in "${RUNTIME_FILES[@]}"; do
+    grep -qx "./usr/$f" "$WORK/contents" || fail "not in the package: usr/$f"
+  done
+  # The library side belongs to the source tree's users, not to the editor's package.
+  if grep -E '\.a$|\.h$|/cmake/' "$WORK/contents"; then fail "the package carries development files"; fi
+  dpkg-deb -I "$deb" >"$WORK/info"
+  grep -q '^ Package: quillmere$' "$WORK/info" || fail "wrong package name"
+  grep -q '^ Maintainer: Quillmere developers <dev@quillmere.invalid>$' "$WORK/info" || fail "wrong maintainer"
+  # The computed dependencies must name Qt's widgets library and the C++ runtime.
+  depends="$(sed -n 's/^ Depends: //p' "$WORK/info")"
+  echo "Depends: $depends"
+  for lib in libqt6widgets6 libstdc++6 libc6; do
+    [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib"
+  done
+  # A stripped program: the build's debugging information stays out of the package.
+  dpkg-deb -x "$deb" "$WORK/unpacked"
+  if file "$WORK/unpacked/usr/bin/quillmere" | grep -q 'with debug_info'; then fail "the packaged program is not stripped"; fi
+else
+  ls -l "$WORK/package" >&2 || true
+  fail "no quillmere_${version}_amd64.deb"
+fi
+
+[ "$FAILURES" -eq 0 ] || exit 1
+echo "all install checks passed"
