@@ -56,8 +56,6 @@ class TFormPeer : public TPeer {
 
 class TMemoPeer : public TPeer {
  public:
-  // The text as the widget holds it, after the user edited it.
-  virtual std::string Text() const = 0;
-  // The program replaced the memo's text; show the new one.
+  // The program replaced the memo's whole text; show the new one.
   virtual void TextSet() = 0;
 };

@@ -1,12 +1,14 @@
 #include "FileIO.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <random>
 
 #include "SysUtils.h"
@@ -237,6 +239,22 @@ void SaveResolved(const std::string& Path, std::string_view Bytes) {
 
 }  // namespace
 
+namespace {
+
+// A large buffer filled at once is faulted in far faster in huge pages; the
+// advice is a hint, and a kernel without them simply ignores it.
+void ReserveForLargeRead(std::string& Bytes, size_t Size) {
+  constexpr size_t HugePage = 2 * 1024 * 1024;
+  Bytes.reserve(Size);
+  if (Size < 4 * HugePage) return;
+  const auto Begin = reinterpret_cast<uintptr_t>(Bytes.data());
+  const uintptr_t First = (Begin + HugePage - 1) & ~(HugePage - 1);
+  const uintptr_t Last = (Begin + Size) & ~(HugePage - 1);
+  if (Last > First) ::madvise(reinterpret_cast<void*>(First), Last - First, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 std::string ReadFileBytes(const std::string& FileName) {
   TFd Fd(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (Fd.Get() < 0) FailOpen(FileName, errno);
@@ -246,7 +264,9 @@ std::string ReadFileBytes(const std::string& FileName) {
   // One byte past the size lets the read that sees the end land in the same
   // buffer; the size is only a hint, as the file may change while read.
   std::string Bytes;
-  Bytes.resize(S_ISREG(St.st_mode) && St.st_size > 0 ? static_cast<size_t>(St.st_size) + 1 : 64 * 1024);
+  const size_t Expected = S_ISREG(St.st_mode) && St.st_size > 0 ? static_cast<size_t>(St.st_size) + 1 : 64 * 1024;
+  ReserveForLargeRead(Bytes, Expected);
+  Bytes.resize(Expected);
   size_t Used = 0;
   for (;;) {
     if (Used == Bytes.size()) Bytes.resize(Bytes.size() * 2);

@@ -173,9 +173,20 @@ TSection* TIniModel::FindLive(const std::string& Section) const {
   return It == FByName.end() ? nullptr : FSections[It->second.front()].get();
 }
 
+namespace {
+std::string SectionHeader(std::string_view Name) {
+  std::string Header;
+  Header.reserve(Name.size() + 2);
+  Header += '[';
+  Header += Name;
+  Header += ']';
+  return Header;
+}
+}  // namespace
+
 void TIniModel::WriteKey(const std::string& Section, const std::string& Ident, const std::string& Value) {
   TSection* Found = FindLive(Section);
-  TSection& S = Found ? *Found : AddSection(Trim(Section), {"[" + std::string(Trim(Section)) + "]", FStyle});
+  TSection& S = Found ? *Found : AddSection(Trim(Section), {SectionHeader(Trim(Section)), FStyle});
   const std::string Encoded = EncodeValue(Value);
   auto It = S.Keys.find(LowerName(Ident));
   if (It != S.Keys.end()) {

@@ -34,38 +34,35 @@ void TEdit::PeerTextEdited(const std::string& Value) {
   Fire(OnChange, this);
 }
 
-std::string TMemo::Text() const {
-  if (FPeerHoldsText) {
-    FText = static_cast<TMemoPeer*>(Peer())->Text();
-    FPeerHoldsText = false;
-  }
-  return FText;
-}
+void TMemo::SetText(const std::string& Value) { Assign(std::string(Value)); }
 
-void TMemo::SetText(const std::string& Value) {
-  const bool Differs = Value != Text();
-  FText = Value;
+void TMemo::Assign(std::string&& Value) {
+  const bool Differs = !FBuffer.Equals(Value);
+  FBuffer.Assign(std::move(Value));
   NotifyPeerTextSet();
   if (Differs) Fire(OnChange, this);
 }
 
 void TMemo::Clear() {
-  FText.clear();
-  FPeerHoldsText = false;
+  FBuffer.Assign(std::string());
   FFormat = TTextFormat();
   NotifyPeerTextSet();
 }
 
 void TMemo::LoadFromFile(const std::string& FileName) {
-  TDecodedText Decoded = DecodeText(ReadFileBytes(FileName));
+  TDecodedText Decoded = DecodeFileText(ReadFileBytes(FileName));
   FFormat = Decoded.Format;
-  SetText(Decoded.Text);
+  Assign(std::move(Decoded.Text));
 }
 
 void TMemo::SaveToFile(const std::string& FileName) {
   TTextFormat NewFormat = FFormat;
-  const std::string Bytes = EncodeText(Text(), NewFormat);
-  SaveFileSafely(FileName, Bytes);
+  const std::string_view Held = FBuffer.Contiguous();
+  // The text as held is already the file's bytes for the plain format: no copy.
+  if (NewFormat == TTextFormat())
+    SaveFileSafely(FileName, Held);
+  else
+    SaveFileSafely(FileName, EncodeText(Held, NewFormat));
   FFormat = NewFormat;
 }
 
@@ -73,10 +70,7 @@ void TMemo::NotifyPeerTextSet() {
   if (auto* P = static_cast<TMemoPeer*>(Peer())) P->TextSet();
 }
 
-void TMemo::PeerTextEdited() {
-  FPeerHoldsText = Peer() != nullptr;
-  Fire(OnChange, this);
-}
+void TMemo::PeerTextEdited() { Fire(OnChange, this); }
 
 void TCheckBox::SetCaption(const std::string& Value) {
   FCaption = Value;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Controls.h"
+#include "TextBuffer.h"
 #include "TextFile.h"
 
 // A label grows to fit its caption unless AutoSize is off.
@@ -37,12 +38,13 @@ class TEdit : public TControl {
 
 // A multi-line text box holding a document. Its text is UTF-8 with "\n"
 // between lines; the file's own encoding, byte-order mark and line breaks are
-// kept in Format() so that a save writes them back as they were.
+// kept in Format() so that a save writes them back as they were. The text is
+// held once, in Buffer(), which the widget showing it reads and edits in place.
 class TMemo : public TControl {
  public:
   using TControl::TControl;
 
-  std::string Text() const;
+  std::string Text() const { return FBuffer.Text(); }
   // Raises OnChange when the text differs from the one held.
   void SetText(const std::string& Value);
   // Empties the memo quietly and starts a new document's format.
@@ -54,14 +56,16 @@ class TMemo : public TControl {
   void SaveToFile(const std::string& FileName);
   const TTextFormat& Format() const { return FFormat; }
 
-  // The user edited the widget's text; it is read back only when asked for.
+  // For the peer: the text it shows, and edits in place for the user.
+  TTextBuffer& Buffer() { return FBuffer; }
+  // The user edited the text in Buffer().
   void PeerTextEdited();
 
  private:
+  void Assign(std::string&& Value);
   void NotifyPeerTextSet();
 
-  mutable std::string FText;
-  mutable bool FPeerHoldsText = false;
+  TTextBuffer FBuffer;
   TTextFormat FFormat;
 };
 

@@ -67,25 +67,26 @@ TLineBreak FirstLineBreak(std::string_view Bytes) {
   return Cr + 1 < Bytes.size() && Bytes[Cr + 1] == '\n' ? TLineBreak::CRLF : TLineBreak::CR;
 }
 
-// UTF-8 bytes with every CRLF and lone CR turned into "\n". Runs between CRs
-// are copied whole, so a file without CRs costs one copy.
-std::string NormaliseBreaks(std::string_view Bytes) {
-  std::string Text(Bytes.size(), '\0');
-  const char* P = Bytes.data();
-  const char* End = P + Bytes.size();
-  char* Out = Text.data();
+// Every CRLF and lone CR turned into "\n" where the text stands; runs between
+// CRs move whole, and a text without CRs is not touched.
+void NormaliseBreaksInPlace(std::string& Text) {
+  char* const Begin = Text.data();
+  const char* const End = Begin + Text.size();
+  auto* Cr = static_cast<char*>(std::memchr(Begin, '\r', Text.size()));
+  if (!Cr) return;
+  char* Out = Cr;
+  const char* P = Cr;
   while (P < End) {
-    const auto* Cr = static_cast<const char*>(std::memchr(P, '\r', static_cast<size_t>(End - P)));
-    const char* RunEnd = Cr ? Cr : End;
-    std::memcpy(Out, P, static_cast<size_t>(RunEnd - P));
-    Out += RunEnd - P;
-    if (!Cr) break;
     *Out++ = '\n';
-    P = Cr + 1;
+    ++P;
     if (P < End && *P == '\n') ++P;
+    const auto* Next = static_cast<const char*>(std::memchr(P, '\r', static_cast<size_t>(End - P)));
+    const char* RunEnd = Next ? Next : End;
+    std::memmove(Out, P, static_cast<size_t>(RunEnd - P));
+    Out += RunEnd - P;
+    P = RunEnd;
   }
-  Text.resize(static_cast<size_t>(Out - Text.data()));
-  return Text;
+  Text.resize(static_cast<size_t>(Out - Begin));
 }
 
 size_t CountHighBytes(std::string_view Bytes) {
@@ -208,14 +209,17 @@ std::string ExpandBreaks(std::string_view Prefix, std::string_view Text, std::st
 
 }  // namespace
 
-TDecodedText DecodeText(std::string_view Bytes) {
+TDecodedText DecodeText(std::string_view Bytes) { return DecodeFileText(std::string(Bytes)); }
+
+TDecodedText DecodeFileText(std::string&& Bytes) {
   TDecodedText Result;
   Result.Format.LineBreak = FirstLineBreak(Bytes);
   const bool Bom = Bytes.starts_with(Utf8Bom);
-  const std::string_view Body = Bom ? Bytes.substr(Utf8Bom.size()) : Bytes;
-  if (IsValidUtf8(Body)) {
+  if (IsValidUtf8(std::string_view(Bytes).substr(Bom ? Utf8Bom.size() : 0))) {
     Result.Format.ByteOrderMark = Bom;
-    Result.Text = NormaliseBreaks(Body);
+    if (Bom) Bytes.erase(0, Utf8Bom.size());
+    NormaliseBreaksInPlace(Bytes);
+    Result.Text = std::move(Bytes);
   } else {
     // A byte-order mark before bytes that aren't UTF-8 is just three more
     // Latin-1 characters, and is written back as such.

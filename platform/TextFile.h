@@ -24,6 +24,9 @@ struct TDecodedText {
 // (CRLF, LF or a lone CR) is the document's style; every line break becomes
 // "\n" in the text.
 TDecodedText DecodeText(std::string_view Bytes);
+// The same for bytes it may keep: a UTF-8 file's text is made in the bytes'
+// own storage, so that a large file is not held twice.
+TDecodedText DecodeFileText(std::string&& Bytes);
 
 // Text back to bytes in Format: line breaks in its style, the byte-order mark
 // if it had one, Latin-1 where the document was Latin-1 and every character

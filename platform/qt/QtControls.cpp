@@ -2,8 +2,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -12,6 +10,7 @@
 
 #include "Forms.h"
 #include "QtPeers.h"
+#include "QtTextView.h"
 #include "StdCtrls.h"
 
 namespace {
@@ -61,31 +60,15 @@ class TQtEdit : public TQtControl<QLineEdit, TEdit> {
   }
 };
 
-class TQtMemo : public TQtControl<QPlainTextEdit, TMemo, TMemoPeer> {
+// The memo's text stays in the memo: the view shows and edits it in place.
+class TQtMemo : public TQtControl<TQtTextView, TMemo, TMemoPeer> {
  public:
   TQtMemo(TMemo& AControl, QWidget* Client) : TQtControl(AControl, Client) {
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setTabChangesFocus(true);
-    TextSet();
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-      if (!FSettingText) DispatchFromQt([this] { FControl.PeerTextEdited(); });
-    });
+    SetTabChangesFocus(true);
+    OnEdited = [this] { DispatchFromQt([this] { FControl.PeerTextEdited(); }); };
+    SetBuffer(&FControl.Buffer());
   }
-  void TextSet() override {
-    FSettingText = true;
-    setPlainText(ToQString(FControl.Text()));
-    FSettingText = false;
-  }
-  std::string Text() const override {
-    // The raw text keeps what plain-text export would change (a no-break
-    // space, a line separator); only the paragraph breaks become line breaks.
-    QString Raw = document()->toRawText();
-    Raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return FromQString(Raw);
-  }
-
- private:
-  bool FSettingText = false;
+  void TextSet() override { BufferReset(); }
 };
 
 class TQtCheckBox : public TQtControl<QCheckBox, TCheckBox> {

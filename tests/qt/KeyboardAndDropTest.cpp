@@ -1,6 +1,6 @@
 #include <QFileDialog>
 #include <QMimeData>
-#include <QPlainTextEdit>
+#include "QtTextView.h"
 #include <QUrl>
 
 #include "ModalAnswerer.h"
@@ -17,7 +17,7 @@ TEST_F(TWindowTest, CommandShortcutsStandBesideTheirItemsAndRunThem) {
                                           "Save &As...\tCtrl+Shift+S"}));
   EXPECT_EQ(Texts[5], "E&xit\tCtrl+Q");
 
-  auto* Memo = WidgetOf<QPlainTextEdit>(Form->Memo1);
+  auto* Memo = WidgetOf<TQtTextView>(Form->Memo1);
   const struct {
     Qt::Key Key;
     Qt::KeyboardModifiers Modifiers;
@@ -46,7 +46,7 @@ TEST_F(TWindowTest, CommandShortcutsStandBesideTheirItemsAndRunThem) {
     Answers.Expect([](QWidget* Box) { PressButton(Box, QMessageBox::No); });
     QTest::keyClick(Memo, Qt::Key_N, Qt::ControlModifier);
   }
-  EXPECT_EQ(Memo->toPlainText(), "");
+  EXPECT_EQ(Memo->Text(), "");
   EXPECT_FALSE(Form->Orvane->FileChanged);
 
   QTest::keyClick(Memo, Qt::Key_Q, Qt::ControlModifier);
@@ -56,7 +56,7 @@ TEST_F(TWindowTest, CommandShortcutsStandBesideTheirItemsAndRunThem) {
 TEST_F(TWindowTest, AFileDroppedOnTheMemoOpensAfterTheQuestionAndIsNotTakenAsText) {
   const auto Dropped = MakeFile("dropped.txt", "from the drop");
   ShowWindow();
-  auto* Memo = WidgetOf<QPlainTextEdit>(Form->Memo1);
+  auto* Memo = WidgetOf<TQtTextView>(Form->Memo1);
   QTest::keyClicks(Memo, "mine");
 
   QMimeData Data;
@@ -69,7 +69,7 @@ TEST_F(TWindowTest, AFileDroppedOnTheMemoOpensAfterTheQuestionAndIsNotTakenAsTex
   QApplication::sendEvent(Memo->viewport(), &Drop);
   EXPECT_TRUE(Drop.isAccepted());
   // The question comes only once the drop's event has returned.
-  EXPECT_EQ(Memo->toPlainText(), "mine");
+  EXPECT_EQ(Memo->Text(), "mine");
   EXPECT_TRUE(Form->Orvane->FileChanged);
 
   {
@@ -78,7 +78,7 @@ TEST_F(TWindowTest, AFileDroppedOnTheMemoOpensAfterTheQuestionAndIsNotTakenAsTex
     EXPECT_TRUE(QTest::qWaitFor([&] { return Answers.Answered() == 1; }, 3000));
   }
   EXPECT_TRUE(QTest::qWaitFor([&] { return Window()->windowTitle() == "TOrvane - dropped"; }, 3000));
-  EXPECT_EQ(Memo->toPlainText(), "from the drop");
+  EXPECT_EQ(Memo->Text(), "from the drop");
   EXPECT_FALSE(Form->Orvane->FileChanged);
   EXPECT_EQ(Form->Orvane->RecentFiles()[0], Dropped);
 }

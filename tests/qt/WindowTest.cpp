@@ -1,6 +1,6 @@
 #include <QCheckBox>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include "QtTextView.h"
 
 #include "ModalAnswerer.h"
 #include "WindowFixture.h"
@@ -10,7 +10,7 @@ namespace {
 TEST_F(TWindowTest, IsBuiltAsStoredAndStartsANewDocument) {
   ShowWindow();
   EXPECT_EQ(Window()->windowTitle(), "TOrvane - New File");
-  EXPECT_EQ(WidgetOf<QPlainTextEdit>(Form->Memo1)->toPlainText(), "");
+  EXPECT_EQ(WidgetOf<TQtTextView>(Form->Memo1)->Text(), "");
   EXPECT_EQ(WidgetOf<QLabel>(Form->Label2)->text().toStdString(), "IniPath: " + Folder.string() + "/");
   EXPECT_EQ(WidgetOf<QLineEdit>(Form->Edit1)->text(), "4");
   EXPECT_TRUE(WidgetOf<QCheckBox>(Form->CheckBox1)->isChecked());
@@ -18,12 +18,12 @@ TEST_F(TWindowTest, IsBuiltAsStoredAndStartsANewDocument) {
   QStringList Captions;
   for (const QString& Text : VisibleFileMenuTexts()) Captions << Text.section(QLatin1Char('\t'), 0, 0);
   EXPECT_EQ(Captions, (QStringList{"&New", "&Open...", "&Save", "Save &As...", "-", "E&xit"}));
-  EXPECT_TRUE(WidgetOf<QPlainTextEdit>(Form->Memo1)->hasFocus());
+  EXPECT_TRUE(WidgetOf<TQtTextView>(Form->Memo1)->hasFocus());
 }
 
 TEST_F(TWindowTest, MenuClickRunsTheCommandThroughARealDialog) {
   ShowWindow();
-  QTest::keyClicks(WidgetOf<QPlainTextEdit>(Form->Memo1), "hello");
+  QTest::keyClicks(WidgetOf<TQtTextView>(Form->Memo1), "hello");
   EXPECT_TRUE(Form->Orvane->FileChanged);
   const auto Target = (Folder / "saved.txt").string();
   {
@@ -38,7 +38,7 @@ TEST_F(TWindowTest, MenuClickRunsTheCommandThroughARealDialog) {
 
 TEST_F(TWindowTest, RefusedCloseKeepsTheWindow) {
   ShowWindow();
-  QTest::keyClicks(WidgetOf<QPlainTextEdit>(Form->Memo1), "unsaved");
+  QTest::keyClicks(WidgetOf<TQtTextView>(Form->Memo1), "unsaved");
   QString Question;
   {
     TModalAnswerer Answers;
@@ -50,7 +50,7 @@ TEST_F(TWindowTest, RefusedCloseKeepsTheWindow) {
   }
   EXPECT_EQ(Question, "My Caption|File New File.txt has changed. Should I save? (Custom String)");
   EXPECT_TRUE(Window()->isVisible());
-  EXPECT_EQ(WidgetOf<QPlainTextEdit>(Form->Memo1)->toPlainText(), "unsaved");
+  EXPECT_EQ(WidgetOf<TQtTextView>(Form->Memo1)->Text(), "unsaved");
   {
     TModalAnswerer Answers;
     Answers.Expect([](QWidget* Box) { PressButton(Box, QMessageBox::No); });
@@ -88,9 +88,9 @@ TEST_F(TWindowTest, RecentEntriesShowTheirShortcutsAndAltDigitOpensOneWithTheMen
   EXPECT_EQ(Texts[6], "-");
   EXPECT_EQ(Texts[7].toStdString(), "&1 " + B + "\tAlt+1");
   EXPECT_EQ(Texts[8].toStdString(), "&2 " + A + "\tAlt+2");
-  QTest::keyClick(WidgetOf<QPlainTextEdit>(Form->Memo1), Qt::Key_2, Qt::AltModifier);
+  QTest::keyClick(WidgetOf<TQtTextView>(Form->Memo1), Qt::Key_2, Qt::AltModifier);
   EXPECT_EQ(Window()->windowTitle(), "TOrvane - a");
-  EXPECT_EQ(WidgetOf<QPlainTextEdit>(Form->Memo1)->toPlainText(), "alpha");
+  EXPECT_EQ(WidgetOf<TQtTextView>(Form->Memo1)->Text(), "alpha");
 }
 
 TEST_F(TWindowTest, AltFOpensTheFifteenthEntryRatherThanTheFileMenu) {
@@ -99,7 +99,7 @@ TEST_F(TWindowTest, AltFOpensTheFifteenthEntryRatherThanTheFileMenu) {
   WriteRecentList(Names);
   Form->Orvane->SetMaxList(35);
   ShowWindow();
-  QTest::keyClick(WidgetOf<QPlainTextEdit>(Form->Memo1), Qt::Key_F, Qt::AltModifier);
+  QTest::keyClick(WidgetOf<TQtTextView>(Form->Memo1), Qt::Key_F, Qt::AltModifier);
   EXPECT_EQ(Window()->windowTitle(), "TOrvane - f14");
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

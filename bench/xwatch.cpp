@@ -1,0 +1,538 @@
+// xwatch: starts a program under X and reports, as one JSON line on stdout,
+// when its window was mapped, when it named the expected file, when it became
+// usable, its longest freeze and its memory. With --save FILE it then types
+// a character into the window, presses Ctrl+S and times the save.
+//
+// Usable: the window is mapped and titled, and for QuietMs the program and the
+// X server together use under CpuLimit of one core while the window answers
+// every _NET_WM_PING within PingMs. No window manager runs, so xwatch sends the
+// pings itself; the answer comes back to the root window with the
+// StructureNotify mask (Qt's choice; others use SubstructureNotify), and
+// xwatch selects both there.
+//
+// Every wait has a deadline: on timeout the line carries "error" and what was
+// measured so far, and the program is killed all the same.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/select.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const double PingMs = 100;
+const double QuietMs = 300;
+const double CpuLimit = 0.10;
+const double SampleMs = 10;
+const double FilePollMs = 2;
+
+double NowMs() {
+  static const auto Start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+}
+
+struct TOptions {
+  std::string Title;  // the title must contain it before the window counts as showing the file
+  pid_t XServer = 0;
+  double TimeoutMs = 120000;
+  std::string SaveFile;
+  std::string Log = "/dev/null";
+  std::vector<std::string> Command;
+};
+
+// CPU time of every thread of a process, in nanoseconds. Counted per thread
+// so that a thread that ends takes nothing back from the total.
+class TCpuMeter {
+ public:
+  explicit TCpuMeter(pid_t APid) : FPid(APid) {}
+  double TotalNs() {
+    if (FPid <= 0) return 0;
+    const std::string Tasks = "/proc/" + std::to_string(FPid) + "/task";
+    DIR* Dir = opendir(Tasks.c_str());
+    if (!Dir) return FTotal;
+    while (dirent* Entry = readdir(Dir)) {
+      if (Entry->d_name[0] == '.') continue;
+      std::ifstream In(Tasks + "/" + Entry->d_name + "/schedstat");
+      double Ns = 0;
+      if (!(In >> Ns)) continue;
+      double& Last = FLast[Entry->d_name];
+      if (Ns > Last) FTotal += Ns - Last;
+      Last = Ns;
+    }
+    closedir(Dir);
+    return FTotal;
+  }
+
+ private:
+  pid_t FPid;
+  double FTotal = 0;
+  std::map<std::string, double> FLast;
+};
+
+long StatusKib(pid_t Pid, const std::string& Field) {
+  std::ifstream In("/proc/" + std::to_string(Pid) + "/status");
+  std::string Line;
+  while (std::getline(In, Line))
+    if (Line.rfind(Field + ":", 0) == 0) return std::strtol(Line.c_str() + Field.size() + 1, nullptr, 10);
+  return -1;
+}
+
+// Runs a helper (xdotool) to its end, killed after TimeoutMs.
+bool RunTool(const std::vector<std::string>& Args, double TimeoutMs) {
+  const pid_t Pid = fork();
+  if (Pid < 0) return false;
+  if (Pid == 0) {
+    std::vector<char*> Argv;
+    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
+    execvp(Argv[0], Argv.data());
+    _exit(127);
+  }
+  const double Deadline = NowMs() + TimeoutMs;
+  int ExitStatus = 0;
+  while (waitpid(Pid, &ExitStatus, WNOHANG) == 0) {
+    if (NowMs() > Deadline) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, &ExitStatus, 0);
+      return false;
+    }
+    usleep(1000);
+  }
+  return WIFEXITED(ExitStatus) && WEXITSTATUS(ExitStatus) == 0;
+}
+
+struct TFileStamp {
+  ino_t Inode = 0;
+  long long MtimeNs = 0;
+  long long Size = -1;
+  bool operator==(const TFileStamp&) const = default;
+};
+
+TFileStamp StampOf(const std::string& Path) {
+  struct stat St {};
+  if (stat(Path.c_str(), &St) != 0) return {};
+  return {St.st_ino, static_cast<long long>(St.st_mtim.tv_sec) * 1000000000LL + St.st_mtim.tv_nsec,
+          static_cast<long long>(St.st_size)};
+}
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+class TWatch {
+ public:
+  explicit TWatch(const TOptions& AOptions) : FOptions(AOptions), FXCpu(AOptions.XServer) {}
+  ~TWatch();
+  // Returns the process exit status: 0 when everything asked for was measured.
+  int Run();
+
+ private:
+  enum class TPhase { Loading, Typed, Saving, Saved, Done };
+  struct TPing {
+    double Sent;
+    double Answered = -1;
+  };
+  struct TSample {
+    double Ms;
+    double CpuNs;
+  };
+
+  bool Start();
+  void HandleEvent(XEvent& Event);
+  void TakeWindow(Window W);
+  std::string TitleOf(Window W);
+  void TitleChanged();
+  void SendPing();
+  void Sample();
+  bool FindQuiet(double From, double& QuietStart);
+  bool PingsAnswered(double From, double To) const;
+  double LongestFreeze(double From, double To) const;
+  void Advance();
+  void StartSave();
+  void Print(const std::string& Error);
+  void StopProgram();
+
+  TOptions FOptions;
+  Display* FDisplay = nullptr;
+  Window FRoot = 0;
+  Atom FNetWmPid = 0, FNetWmName = 0, FUtf8 = 0, FProtocols = 0, FPing = 0;
+  pid_t FPid = 0;
+  TCpuMeter FXCpu;
+  TCpuMeter FCpu{0};
+  Window FWindow = 0;
+  std::vector<TPing> FPings;
+  std::vector<TSample> FSamples;
+  size_t FCandidate = 0;
+  TPhase FPhase = TPhase::Loading;
+  std::string FError;
+  double FMapped = -1, FTitled = -1, FUsable = -1;
+  double FMappedCpuNs = -1e6;  // the program's own CPU time up to the map: less at the mercy of a busy machine
+  double FPhaseStart = 0;      // when the current wait for quiet may begin
+  long FIdleRss = -1, FPeakRss = -1;
+  double FSaveStart = -1, FSaveDone = -1, FSaveQuiet = -1;
+  TFileStamp FBeforeSave;
+  long long FSizeBefore = -1;
+};
+
+TWatch::~TWatch() {
+  StopProgram();
+  if (FDisplay) XCloseDisplay(FDisplay);
+}
+
+bool TWatch::Start() {
+  FDisplay = XOpenDisplay(nullptr);
+  if (!FDisplay) return false;
+  XSetErrorHandler(IgnoreXError);
+  FRoot = DefaultRootWindow(FDisplay);
+  FNetWmPid = XInternAtom(FDisplay, "_NET_WM_PID", False);
+  FNetWmName = XInternAtom(FDisplay, "_NET_WM_NAME", False);
+  FUtf8 = XInternAtom(FDisplay, "UTF8_STRING", False);
+  FProtocols = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
+  FPing = XInternAtom(FDisplay, "_NET_WM_PING", False);
+  // Selected before the program starts, so that no map goes unseen. Qt sends
+  // its ping answer to the root with StructureNotify|SubstructureRedirect (not
+  // SubstructureNotify): StructureNotify on the root is what brings it to us.
+  XSelectInput(FDisplay, FRoot, SubstructureNotifyMask | StructureNotifyMask);
+  XSync(FDisplay, False);
+  NowMs();
+  FPid = fork();
+  if (FPid < 0) return false;
+  if (FPid == 0) {
+    setpgid(0, 0);
+    const int Log = open(FOptions.Log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (Log >= 0) {
+      dup2(Log, 1);
+      dup2(Log, 2);
+    }
+    std::vector<char*> Argv;
+    for (const std::string& A : FOptions.Command) Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
+    execvp(Argv[0], Argv.data());
+    _exit(127);
+  }
+  setpgid(FPid, FPid);
+  FCpu = TCpuMeter(FPid);
+  return true;
+}
+
+std::string TWatch::TitleOf(Window W) {
+  Atom Type = 0;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  std::string Title;
+  if (XGetWindowProperty(FDisplay, W, FNetWmName, 0, 1024, False, FUtf8, &Type, &Format, &Count, &After, &Data) ==
+          Success &&
+      Data && Format == 8)
+    Title.assign(reinterpret_cast<char*>(Data), Count);
+  if (Data) XFree(Data);
+  if (!Title.empty()) return Title;
+  char* Name = nullptr;
+  if (XFetchName(FDisplay, W, &Name) && Name) {
+    Title = Name;
+    XFree(Name);
+  }
+  return Title;
+}
+
+// A top-level window that is the program's: its _NET_WM_PID names our child,
+// or (for a program that hands over to another process) its title names the file.
+void TWatch::TakeWindow(Window W) {
+  Atom Type = 0;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  long Pid = -1;
+  if (XGetWindowProperty(FDisplay, W, FNetWmPid, 0, 1, False, XA_CARDINAL, &Type, &Format, &Count, &After, &Data) ==
+          Success &&
+      Data && Count == 1)
+    Pid = static_cast<long>(*reinterpret_cast<unsigned long*>(Data));
+  if (Data) XFree(Data);
+  const bool TitleMatches = !FOptions.Title.empty() && TitleOf(W).find(FOptions.Title) != std::string::npos;
+  if (Pid != FPid && !TitleMatches) return;
+  FWindow = W;
+  FMapped = NowMs();
+  FMappedCpuNs = FCpu.TotalNs();
+  XSelectInput(FDisplay, W, PropertyChangeMask | StructureNotifyMask);
+  TitleChanged();
+  SendPing();
+}
+
+void TWatch::TitleChanged() {
+  if (FTitled >= 0) return;
+  if (FOptions.Title.empty() || TitleOf(FWindow).find(FOptions.Title) != std::string::npos) FTitled = NowMs();
+}
+
+void TWatch::SendPing() {
+  XEvent Event{};
+  Event.xclient.type = ClientMessage;
+  Event.xclient.window = FWindow;
+  Event.xclient.message_type = FProtocols;
+  Event.xclient.format = 32;
+  Event.xclient.data.l[0] = static_cast<long>(FPing);
+  Event.xclient.data.l[1] = CurrentTime;
+  Event.xclient.data.l[2] = static_cast<long>(FWindow);
+  // The answer is a copy of the message: the spare field tells which ping it answers.
+  Event.xclient.data.l[3] = static_cast<long>(FPings.size()) + 1;
+  FPings.push_back({NowMs()});
+  XSendEvent(FDisplay, FWindow, False, NoEventMask, &Event);
+  XFlush(FDisplay);
+}
+
+void TWatch::HandleEvent(XEvent& Event) {
+  switch (Event.type) {
+    case MapNotify:
+      if (!FWindow && Event.xmap.event == FRoot && !Event.xmap.override_redirect) TakeWindow(Event.xmap.window);
+      break;
+    case PropertyNotify:
+      if (Event.xproperty.window == FWindow && FWindow &&
+          (Event.xproperty.atom == FNetWmName || Event.xproperty.atom == XA_WM_NAME))
+        TitleChanged();
+      break;
+    case ClientMessage:
+      if (Event.xclient.window == FRoot && Event.xclient.message_type == FProtocols &&
+          static_cast<Atom>(Event.xclient.data.l[0]) == FPing) {
+        const long Index = Event.xclient.data.l[3] - 1;
+        if (Index >= 0 && Index < static_cast<long>(FPings.size()) && FPings[Index].Answered < 0)
+          FPings[Index].Answered = NowMs();
+      }
+      break;
+    case UnmapNotify:
+    case DestroyNotify:
+      if (FWindow && Event.xany.window == FWindow && FPhase != TPhase::Done) FError = "the window went away";
+      break;
+    default: break;
+  }
+}
+
+void TWatch::Sample() {
+  if (!FSamples.empty() && NowMs() - FSamples.back().Ms < SampleMs) return;
+  const double Ms = NowMs();
+  FSamples.push_back({Ms, FCpu.TotalNs() + FXCpu.TotalNs()});
+}
+
+// Every ping whose life overlaps [From, To] was answered within PingMs, and
+// at least one was sent inside it.
+bool TWatch::PingsAnswered(double From, double To) const {
+  int Sent = 0;
+  for (const TPing& P : FPings) {
+    if (P.Sent > To - PingMs) break;
+    if (P.Answered >= 0 && P.Answered < From) continue;
+    if (P.Answered < 0 || P.Answered - P.Sent >= PingMs) return false;
+    if (P.Sent >= From) ++Sent;
+  }
+  return Sent > 0;
+}
+
+double TWatch::LongestFreeze(double From, double To) const {
+  double Longest = 0;
+  for (const TPing& P : FPings) {
+    if (P.Sent < From || P.Sent > To) continue;
+    Longest = std::max(Longest, (P.Answered >= 0 ? P.Answered : To) - P.Sent);
+  }
+  return Longest;
+}
+
+// The first sample at or after From that begins a quiet stretch of QuietMs.
+bool TWatch::FindQuiet(double From, double& QuietStart) {
+  while (FCandidate < FSamples.size()) {
+    const TSample& Begin = FSamples[FCandidate];
+    if (Begin.Ms < From) {
+      ++FCandidate;
+      continue;
+    }
+    size_t End = FCandidate;
+    while (End < FSamples.size() && FSamples[End].Ms - Begin.Ms < QuietMs) ++End;
+    if (End == FSamples.size()) return false;  // not decided yet
+    const TSample& Last = FSamples[End];
+    const double CpuMs = (Last.CpuNs - Begin.CpuNs) / 1e6;
+    if (CpuMs < CpuLimit * (Last.Ms - Begin.Ms) && PingsAnswered(Begin.Ms, Last.Ms)) {
+      QuietStart = Begin.Ms;
+      return true;
+    }
+    ++FCandidate;
+  }
+  return false;
+}
+
+void TWatch::StartSave() {
+  const std::string Win = std::to_string(FWindow);
+  FSizeBefore = StampOf(FOptions.SaveFile).Size;
+  // No window manager gives the window the focus; the keys go to the focus
+  // through XTEST, as a user's would (sent events are ignored by some toolkits).
+  RunTool({"xdotool", "windowfocus", "--sync", Win}, 5000);
+  RunTool({"xdotool", "type", "x"}, 5000);
+  FPhase = TPhase::Typed;
+  FPhaseStart = NowMs();
+}
+
+// Moves from phase to phase as each wait is over.
+void TWatch::Advance() {
+  double Quiet = 0;
+  switch (FPhase) {
+    case TPhase::Loading:
+      if (FMapped < 0 || FTitled < 0 || !FindQuiet(std::max(FMapped, FTitled), Quiet)) return;
+      FUsable = Quiet;
+      FIdleRss = StatusKib(FPid, "VmRSS");
+      FPeakRss = StatusKib(FPid, "VmHWM");
+      if (FOptions.SaveFile.empty()) {
+        FPhase = TPhase::Done;
+        return;
+      }
+      StartSave();
+      return;
+    case TPhase::Typed:
+      if (!FindQuiet(FPhaseStart, Quiet)) return;
+      FBeforeSave = StampOf(FOptions.SaveFile);
+      FSaveStart = NowMs();
+      RunTool({"xdotool", "key", "ctrl+s"}, 5000);
+      FPhase = TPhase::Saving;
+      return;
+    case TPhase::Saving:
+      if (StampOf(FOptions.SaveFile) == FBeforeSave) return;
+      FSaveDone = NowMs();
+      FPhase = TPhase::Saved;
+      FPhaseStart = FSaveDone;
+      return;
+    case TPhase::Saved:
+      if (!FindQuiet(FPhaseStart, Quiet)) return;
+      FSaveQuiet = Quiet;
+      FPhase = TPhase::Done;
+      return;
+    case TPhase::Done: return;
+  }
+}
+
+int TWatch::Run() {
+  if (!Start()) {
+    Print("cannot open the display or start the program");
+    return 1;
+  }
+  const int Fd = ConnectionNumber(FDisplay);
+  double NextPing = 0;
+  while (FPhase != TPhase::Done && FError.empty()) {
+    const double Now = NowMs();
+    if (Now > FOptions.TimeoutMs) {
+      FError = "timeout";
+      break;
+    }
+    int ExitStatus = 0;
+    if (waitpid(FPid, &ExitStatus, WNOHANG) == FPid) {
+      FPid = 0;
+      FError = "the program ended";
+      break;
+    }
+    if (FWindow && Now >= NextPing) {
+      SendPing();
+      NextPing = Now + PingMs;
+    }
+    Sample();
+    Advance();
+    while (XPending(FDisplay)) {
+      XEvent Event;
+      XNextEvent(FDisplay, &Event);
+      HandleEvent(Event);
+    }
+    const double Wait = FPhase == TPhase::Saving ? FilePollMs : SampleMs;
+    fd_set Read;
+    FD_ZERO(&Read);
+    FD_SET(Fd, &Read);
+    timeval Timeout{0, static_cast<suseconds_t>(Wait * 1000)};
+    select(Fd + 1, &Read, nullptr, nullptr, &Timeout);
+  }
+  if (FPeakRss < 0 && FPid > 0) FPeakRss = StatusKib(FPid, "VmHWM");
+  Print(FError);
+  return FError.empty() ? 0 : 1;
+}
+
+void TWatch::Print(const std::string& Error) {
+  const double End = FUsable >= 0 ? FUsable + QuietMs : NowMs();
+  std::ostringstream Out;
+  Out.setf(std::ios::fixed);
+  Out.precision(1);
+  Out << "{\"mapped_ms\":" << FMapped << ",\"mapped_cpu_ms\":" << FMappedCpuNs / 1e6 << ",\"titled_ms\":" << FTitled
+      << ",\"usable_ms\":" << FUsable << ",\"freeze_ms\":" << LongestFreeze(0, End) << ",\"pings\":" << FPings.size()
+      << ",\"rss_kib\":" << FIdleRss << ",\"peak_rss_kib\":" << FPeakRss;
+  if (!FOptions.SaveFile.empty()) {
+    const double SaveMs = FSaveDone >= 0 ? FSaveDone - FSaveStart : -1;
+    const double QuietAfter = FSaveQuiet >= 0 ? FSaveQuiet - FSaveStart : -1;
+    Out << ",\"save_ms\":" << SaveMs << ",\"save_settled_ms\":" << QuietAfter
+        << ",\"save_freeze_ms\":" << (FSaveStart >= 0 ? LongestFreeze(FSaveStart, NowMs()) : -1)
+        << ",\"size_before\":" << FSizeBefore << ",\"size_after\":" << StampOf(FOptions.SaveFile).Size;
+  }
+  if (!Error.empty()) Out << ",\"error\":\"" << Error << "\"";
+  Out << "}";
+  std::puts(Out.str().c_str());
+  std::fflush(stdout);
+}
+
+void TWatch::StopProgram() {
+  if (FPid <= 0) return;
+  kill(-FPid, SIGTERM);
+  for (int i = 0; i < 300; ++i) {
+    if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
+      FPid = 0;
+      return;
+    }
+    usleep(10000);
+  }
+  kill(-FPid, SIGKILL);
+  waitpid(FPid, nullptr, 0);
+  FPid = 0;
+}
+
+const char* const Usage =
+    "Usage: xwatch [--title TEXT] [--xpid PID] [--timeout SECONDS] [--save FILE] [--log FILE] -- COMMAND [ARGS...]\n";
+
+bool ParseOptions(int argc, char* argv[], TOptions& Options) {
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string Arg = argv[i];
+    if (Arg == "--") {
+      ++i;
+      break;
+    }
+    if (i + 1 >= argc) return false;
+    const std::string Value = argv[++i];
+    if (Arg == "--title")
+      Options.Title = Value;
+    else if (Arg == "--xpid")
+      Options.XServer = static_cast<pid_t>(std::atoi(Value.c_str()));
+    else if (Arg == "--timeout")
+      Options.TimeoutMs = std::atof(Value.c_str()) * 1000;
+    else if (Arg == "--save")
+      Options.SaveFile = Value;
+    else if (Arg == "--log")
+      Options.Log = Value;
+    else
+      return false;
+  }
+  for (; i < argc; ++i) Options.Command.emplace_back(argv[i]);
+  return !Options.Command.empty();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  TOptions Options;
+  if (!ParseOptions(argc, argv, Options)) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  TWatch Watch(Options);
+  return Watch.Run();
+}
