@@ -8,6 +8,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev fonts-dejavu-cor
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick)
 # The install check: the Debian package's dependencies, the desktop entry.
 INSTALL_PACKAGES=(dpkg-dev desktop-file-utils file)
+# The robustness checks: libFuzzer and its sanitizer runtimes from Debian's
+# clang, setpriv for running as an unprivileged user.
+ROBUSTNESS_PACKAGES=(clang libclang-rt-14-dev util-linux)
 
 ensure_packages() {
   local missing=()

@@ -20,6 +20,10 @@ cleanup() {
     import -window root "$ARTIFACTS/$TEST_NAME-failure.png" 2>/dev/null || true
     echo "screenshot of the failure: $ARTIFACTS/$TEST_NAME-failure.png"
   fi
+  if [ $status -ne 0 ] && [ -s "$WORK/app.log" ]; then
+    echo "the program's output:"
+    tail -n 60 "$WORK/app.log"
+  fi
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
@@ -100,12 +104,39 @@ exit_app() {
   wait_app_ended
 }
 
+# wait_app_ended: the program ends, and ends well; a sanitizer's report in a
+# sanitized build makes it end otherwise.
 wait_app_ended() {
-  for _ in $(seq 50); do
-    kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID" || true; APP_PID=""; return 0; }
+  local status=0
+  for _ in $(seq 100); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+      wait "$APP_PID" || status=$?
+      APP_PID=""
+      [ $status -eq 0 ] || fail "the program ended with status $status"
+      return 0
+    fi
     sleep 0.1
   done
   fail "the program did not end"
+}
+
+# answer_file_dialog TITLE PATH: the dialog's file name field has the focus;
+# whatever it offers is replaced by PATH.
+answer_file_dialog() {
+  wait_for_window "$1"
+  key ctrl+a
+  xdotool type --delay 20 "$2"
+  key Return
+  sleep 0.3
+}
+
+# wait_for_file PATH: a save has written PATH.
+wait_for_file() {
+  for _ in $(seq 50); do
+    [ -e "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 was not written"
 }
 
 ini_value() { sed -n "s/^$1=//p" "$APP_DIR/Options.ini" | tr -d '\r'; }

@@ -1,0 +1,193 @@
+// Every write the program makes, made to fail: a document save (the user is
+// told, the text stays changed) and Options.ini at exit (the program ends
+// normally). Each time the old file stays whole and no temporary file is left.
+#include <ostream>
+
+#include "Session.h"
+#include "SysUtils.h"
+
+namespace {
+
+constexpr rlim_t SizeLimit = 4096;
+const std::string OldDocument = "old text\nsecond line\n";
+// Larger than the file-size limit and than the small disk.
+const std::string NewText = std::string(3 * 512 * 1024, 'n') + "\n";
+
+enum class TFault { FileSizeLimit, ReadOnlyFolder, TargetIsAFolder, FolderRemoved, DiskFull };
+
+struct TFaultCase {
+  const char* Name;
+  TFault Fault;
+};
+
+void PrintTo(const TFaultCase& Case, std::ostream* Os) { *Os << Case.Name; }
+
+const TFaultCase FaultCases[] = {
+    {"FileSizeLimit", TFault::FileSizeLimit},
+    {"ReadOnlyFolder", TFault::ReadOnlyFolder},
+    {"TargetIsAFolder", TFault::TargetIsAFolder},
+    {"FolderRemoved", TFault::FolderRemoved},
+    {"DiskFull", TFault::DiskFull},
+};
+
+class TFaultTest : public ::testing::TestWithParam<TFaultCase> {
+ protected:
+  TFault Fault() const { return GetParam().Fault; }
+
+  TChildOptions ChildOptions() const {
+    TChildOptions Options;
+    Options.AsNobody = Fault() == TFault::ReadOnlyFolder;
+    Options.FileSizeLimit = Fault() == TFault::FileSizeLimit ? SizeLimit : 0;
+    return Options;
+  }
+
+  // Readies Folder (holding Target) for the fault before the child starts:
+  // what needs root is done here.
+  // TargetMode: a document the folder's owner may still write is saved in
+  // place, by design; Options.ini is never written in place.
+  void Prepare(const std::string& Folder, const std::string& Target, const std::string& Old, mode_t TargetMode) {
+    Spit(Target, Old);
+    if (Fault() == TFault::DiskFull) {
+      if (!FTemp.MountSmallDisk(Folder, "1m")) GTEST_SKIP() << "can't mount a small tmpfs here for a full disk";
+      Spit(Target, Old);
+      FillDisk(Folder);
+    }
+    if (Fault() == TFault::ReadOnlyFolder) {
+      if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and a 'nobody' user to make a folder read-only for its user";
+      ::chown(Folder.c_str(), NobodyUid(), NobodyGid());
+      ::chown(Target.c_str(), NobodyUid(), NobodyGid());
+      ::chmod(Target.c_str(), TargetMode);
+      ::chmod(Folder.c_str(), 0555);
+    }
+  }
+
+  // In the child, after the file was read and before it is written.
+  void Break(const std::string& Folder, const std::string& Target) const {
+    if (Fault() == TFault::TargetIsAFolder) {
+      fs::remove(Target);
+      fs::create_directory(Target);
+      Spit(Target + "/inside", "kept");
+    }
+    if (Fault() == TFault::FolderRemoved) fs::remove_all(Folder);
+  }
+
+  // What stands at Target afterwards is what stood there before the fault.
+  void ExpectOldStateKept(const std::string& Folder, const std::string& Target, const std::string& Old) const {
+    switch (Fault()) {
+      case TFault::TargetIsAFolder:
+        EXPECT_EQ(Slurp(Target + "/inside"), "kept");
+        EXPECT_EQ(Entries(Target), std::set<std::string>{"inside"});
+        break;
+      case TFault::FolderRemoved: break;
+      default: EXPECT_EQ(Slurp(Target), Old);
+    }
+    std::set<std::string> Left = Entries(Folder);
+    Left.erase("filler");
+    if (Fault() != TFault::FolderRemoved) {
+      EXPECT_EQ(Left, std::set<std::string>{ExtractFileName(Target)});
+    }
+  }
+
+  TTempFolder FTemp;
+};
+
+// ---- A document save ----
+
+class TDocumentSaveFault : public TFaultTest {};
+
+TEST_P(TDocumentSaveFault, OldFileWholeUserToldTextKept) {
+  const std::string Program = FTemp.Path("app/");
+  const std::string Docs = FTemp.Path("docs/");
+  const std::string Rescue = FTemp.Path("rescue/");
+  ::chmod(Rescue.c_str(), 0777);
+  const std::string Doc = Docs + "letter.txt";
+  Prepare(Docs, Doc, OldDocument, 0444);
+  if (IsSkipped()) return;
+
+  const TChildResult Child = RunInChild(ChildOptions(), [&] {
+    TSession Session(Program);
+    Session.Open(Doc);
+    Session.Form->Memo1->SetText(NewText);
+    Break(Docs, Doc);
+    Session.Script->ClearRecords();
+    Session.Form->Orvane->SaveFile();
+    std::string Report;
+    for (const auto& Box : Session.Script->Boxes())
+      Report += "box=" + Box.Text + "\nicon=" + std::to_string(Box.Flags & MB_ICONMASK) + "\n";
+    Report += "boxes=" + std::to_string(Session.Script->Boxes().size()) + "\n";
+    Report += "changed=" + std::to_string(Session.Form->Orvane->FileChanged) + "\n";
+    Report += "kept=" + std::to_string(Session.Form->Memo1->Text() == NewText) + "\n";
+    // The program goes on: the text can still be saved somewhere else.
+    const rlimit NoLimit{RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &NoLimit);
+    Session.Script->AnswerDialog(Rescue + "letter.txt");
+    Session.Form->Orvane->SaveFileAs();
+    Report += "rescued=" + std::to_string(Slurp(Rescue + "letter.txt") == NewText) + "\n";
+    return Report;
+  });
+  ASSERT_TRUE(Child.Ran) << "could not set up the child";
+  ASSERT_EQ(Child.Signal, 0) << "the program died of signal " << Child.Signal;
+  ASSERT_EQ(Child.ExitCode, 0);
+  auto Report = ParseReport(Child.Report);
+  EXPECT_EQ(Report["boxes"], "1") << Child.Report;
+  EXPECT_TRUE(Report["box"].starts_with("Cannot create file " + Doc + ". ")) << Report["box"];
+  EXPECT_EQ(Report["icon"], std::to_string(MB_ICONERROR));
+  EXPECT_EQ(Report["changed"], "1");
+  EXPECT_EQ(Report["kept"], "1");
+  EXPECT_EQ(Report["rescued"], "1");
+  ExpectOldStateKept(Docs, Doc, OldDocument);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TDocumentSaveFault, ::testing::ValuesIn(FaultCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// ---- Options.ini at exit ----
+
+class TOptionsAtExitFault : public TFaultTest {};
+
+TEST_P(TOptionsAtExitFault, OldFileWholeProgramEnds) {
+  const std::string Program = FTemp.Path("app/");
+  const std::string Docs = FTemp.Path("docs/");
+  const std::string Ini = Program + "Options.ini";
+  const std::string First = Docs + "first.txt";
+  const std::string Second = Docs + "second.txt";
+  Spit(First, "1");
+  Spit(Second, "2");
+  // Longer than the file-size limit, so that the rewrite can't fit under it.
+  const std::string OldIni =
+      "; kept by hand\r\n[Window]\r\nNote=" + std::string(6000, 'w') + "\r\n[RecentFiles]\r\nFile0=" + First + "\r\n";
+  Prepare(Program, Ini, OldIni, 0644);
+  if (IsSkipped()) return;
+
+  const TChildResult Child = RunInChild(ChildOptions(), [&] {
+    std::string Report;
+    {
+      TSession Session(Program);
+      Report += "loaded=" + std::to_string(Session.Form->Orvane->RecentFiles().Count()) + "\n";
+      Session.Open(Second);
+      Break(Program, Ini);
+      Session.End();
+    }
+    Report += "ended=1\n";
+    return Report;
+  });
+  ASSERT_TRUE(Child.Ran) << "could not set up the child";
+  ASSERT_EQ(Child.Signal, 0) << "the program died of signal " << Child.Signal;
+  ASSERT_EQ(Child.ExitCode, 0);
+  auto Report = ParseReport(Child.Report);
+  EXPECT_EQ(Report["loaded"], "1") << Child.Report;
+  EXPECT_EQ(Report["ended"], "1") << Child.Report;
+  if (Fault() == TFault::FolderRemoved) {
+    // The folder is made again for the list; nothing else was there to keep.
+    if (fs::exists(Ini)) {
+      EXPECT_EQ(Slurp(Ini), "[RecentFiles]\nFile0=" + Second + "\nFile1=" + First + "\n");
+    }
+    return;
+  }
+  ExpectOldStateKept(Program, Ini, OldIni);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TOptionsAtExitFault, ::testing::ValuesIn(FaultCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
