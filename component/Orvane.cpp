@@ -105,7 +105,10 @@ std::string TOrvane::DefaultIniPath() {
   const std::string ProgramFolder = ExtractFilePath(ParamStr(0));
   if (ProgramFolder.empty() || IsFolderWritable(ProgramFolder)) return ProgramFolder;
   const std::string ConfigFolder = UserConfigFolder();
-  return ConfigFolder.empty() ? ProgramFolder : ConfigFolder + "quillmere/";
+  if (ConfigFolder.empty()) return ProgramFolder;
+  // A new user has no such folder yet; it is made before the first write.
+  FCreateIniFolder = true;
+  return ConfigFolder + "quillmere/";
 }
 
 void TOrvane::OwnerShow(TObject* Sender) {
@@ -285,7 +288,7 @@ void TOrvane::ReadRecentSection() {
 void TOrvane::StoreRecentFiles() {
   try {
     // All in one replacement of the file: a failure leaves the old one whole.
-    ForceDirectories(IniPath);
+    if (FCreateIniFolder) ForceDirectories(IniPath);
     FIniFile->EraseSection(RecentSection);
     int Position = 0;
     for (const std::string& Entry : FRecentFiles.Strings()) {

@@ -104,7 +104,7 @@ class TOrvane : public TComponent {
   void SaveWithDialog();
   void ShowNotFound(const std::string& FileName);
   void OpenChosenFile(const std::string& FileName);
-  static std::string DefaultIniPath();
+  std::string DefaultIniPath();
   void SetCurrentFile(const std::string& FileName);
   void ReportCaption();
   void ReadRecentSection();
@@ -126,6 +126,7 @@ class TOrvane : public TComponent {
   bool FIsNewFile = false;
   bool FInSaveAs = false;
   bool FSaveCancelled = false;
+  bool FCreateIniFolder = false;  // IniPath is the user's configuration folder
   TNotifyEvent FOldOnShow;
   TCloseQueryEvent FOldOnCloseQuery;
   TStringList FRecentFiles;

@@ -1,5 +1,6 @@
 #include "FileIO.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <climits>
 #include <cstdint>
 #include <random>
@@ -87,12 +89,14 @@ void SyncFolder(const std::string& Folder) {
   ::close(Fd);
 }
 
+constexpr size_t TempSuffixLength = 6;
+
 std::string RandomSuffix() {
   static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static thread_local std::mt19937_64 Rng(
       std::random_device{}() ^ static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
       static_cast<uint64_t>(::getpid()));
-  std::string Suffix(6, ' ');
+  std::string Suffix(TempSuffixLength, ' ');
   for (char& C : Suffix) C = Alphabet[Rng() % (sizeof Alphabet - 1)];
   return Suffix;
 }
@@ -114,17 +118,42 @@ TTarget InspectTarget(const std::string& Path) {
   return T;
 }
 
+// ".<name>." for the temporary files of Target, the name shortened so that
+// prefix and suffix don't push it past the file system's limit.
+std::string TempPrefix(const std::string& Target) {
+  std::string Name = ExtractFileName(Target);
+  constexpr size_t Extra = 2 + TempSuffixLength;
+  if (Name.size() + Extra > NAME_MAX) Name.resize(NAME_MAX - Extra);
+  return "." + Name + ".";
+}
+
+// A save killed half-way leaves its temporary file behind. The next save of
+// the same file removes such leftovers: ours, and old enough that no other
+// save can still be writing them.
+void RemoveStaleTemporaries(const std::string& Target) {
+  const std::string Folder = ExtractFilePath(Target);
+  const std::string Prefix = TempPrefix(Target);
+  DIR* Dir = ::opendir(Folder.empty() ? "." : Folder.c_str());
+  if (!Dir) return;
+  const time_t Now = ::time(nullptr);
+  while (const dirent* Entry = ::readdir(Dir)) {
+    const std::string Name = Entry->d_name;
+    if (Name.size() != Prefix.size() + TempSuffixLength || Name.compare(0, Prefix.size(), Prefix) != 0) continue;
+    struct stat St {};
+    if (::fstatat(::dirfd(Dir), Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(St.st_mode) && St.st_uid == ::geteuid() && Now - St.st_mtime > 60)
+      ::unlinkat(::dirfd(Dir), Name.c_str(), 0);
+  }
+  ::closedir(Dir);
+}
+
 // A hidden file next to the target; removed again unless it was renamed into place.
 class TTempFile {
  public:
   TTempFile(const std::string& Target, mode_t CreateMode) {
-    const std::string Folder = ExtractFilePath(Target);
-    std::string Name = ExtractFileName(Target);
-    // The prefix and suffix must not push a long name past the file system's limit.
-    constexpr size_t Extra = sizeof(".") - 1 + sizeof(".XXXXXX") - 1;
-    if (Name.size() + Extra > NAME_MAX) Name.resize(NAME_MAX - Extra);
+    const std::string Prefix = ExtractFilePath(Target) + TempPrefix(Target);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
-      FPath = Folder + "." + Name + "." + RandomSuffix();
+      FPath = Prefix + RandomSuffix();
       FFd = ::open(FPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CreateMode);
       if (FFd >= 0) return;
       if (errno != EEXIST) break;
@@ -229,7 +258,10 @@ void SaveResolved(const std::string& Path, std::string_view Bytes) {
   // Replacing one of several names would split it from the others.
   if (Target.Exists && Target.St.st_nlink > 1) return WriteInPlace(Path, Bytes);
   try {
-    if (ReplaceFile(Path, Bytes, Target, true) == TReplaceResult::Replaced) return;
+    if (ReplaceFile(Path, Bytes, Target, true) == TReplaceResult::Replaced) {
+      RemoveStaleTemporaries(Path);
+      return;
+    }
   } catch (const TSysFailure& E) {
     // A folder we may not write to, holding a file we may.
     if (!Target.Exists || !IsPermissionError(E.Err)) throw;

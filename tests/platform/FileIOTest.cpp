@@ -315,6 +315,28 @@ TEST_F(FileIOTest, SaveReplacesAPlainFileAtomically) {
   EXPECT_EQ(Entries(), std::set<std::string>{"doc.txt"});
 }
 
+// A save killed half-way leaves its temporary file; the next save of the same
+// file clears old ones, and leaves young ones (another save may be writing
+// them), other files' and look-alikes with another suffix length alone.
+TEST_F(FileIOTest, SaveClearsOldTemporariesLeftByAKilledSave) {
+  const std::string File = Path("doc.txt");
+  Spit(File, "old");
+  const auto Leave = [&](const std::string& Name, bool Old) {
+    Spit(Path(Name), "half");
+    if (Old) {
+      const struct timespec Times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+      ::utimensat(AT_FDCWD, Path(Name).c_str(), Times, 0);
+    }
+  };
+  Leave(".doc.txt.AbC123", true);
+  Leave(".doc.txt.young1", false);
+  Leave(".other.txt.AbC123", true);
+  Leave(".doc.txt.toolong7", true);
+  SaveFileSafely(File, "new");
+  EXPECT_EQ(Slurp(File), "new");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"doc.txt", ".doc.txt.young1", ".other.txt.AbC123", ".doc.txt.toolong7"}));
+}
+
 // Links stay links, whether absolute, relative to their own folder, chained or
 // naming a file that doesn't exist yet.
 TEST_F(FileIOTest, SaveFollowsSymbolicLinks) {
