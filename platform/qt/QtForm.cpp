@@ -22,9 +22,8 @@ TQtFormWindow::TQtFormWindow(TForm& AForm) : FForm(AForm), FClient(new QWidget(t
   setAcceptDrops(true);
   FScale = ScaleFor(this);
   if (FForm.FontHeight > 0) {
+    // The desktop's own font is its sans-serif: only the size changes.
     QFont Font = font();
-    Font.setStyleHint(QFont::SansSerif);
-    Font.setFamily(QStringLiteral("Sans Serif"));
     Font.setPixelSize(std::max(1, static_cast<int>(std::lround(FForm.FontHeight * FScale))));
     setFont(Font);
   }
