@@ -70,10 +70,18 @@ key() {
   sleep 0.3
 }
 
-# wait_for_window TITLE: a visible window named exactly TITLE appears.
+# wait_for_window TITLE: a visible window named exactly TITLE appears, and
+# has the keyboard before anything is typed: a slow start (a sanitized build)
+# would otherwise lose the first keys.
 wait_for_window() {
+  local win
   for _ in $(seq 60); do
-    if xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; then return 0; fi
+    win=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    if [ -n "$win" ]; then
+      xdotool windowfocus --sync "$win" 2>/dev/null || true
+      sleep 0.2
+      return 0
+    fi
     sleep 0.1
   done
   fail "no window named '$1'"
