@@ -30,6 +30,13 @@ const TFaultCase FaultCases[] = {
     {"DiskFull", TFault::DiskFull},
 };
 
+// The child got going and ended by itself, neither killed nor failing.
+void ExpectEndedWell(const TChildResult& Child) {
+  ASSERT_TRUE(Child.Ran) << "could not set up the child";
+  ASSERT_EQ(Child.Signal, 0) << "the program died of signal " << Child.Signal;
+  ASSERT_EQ(Child.ExitCode, 0);
+}
+
 class TFaultTest : public ::testing::TestWithParam<TFaultCase> {
  protected:
   TFault Fault() const { return GetParam().Fault; }
@@ -125,9 +132,7 @@ TEST_P(TDocumentSaveFault, OldFileWholeUserToldTextKept) {
     Report += "rescued=" + std::to_string(Slurp(Rescue + "letter.txt") == NewText) + "\n";
     return Report;
   });
-  ASSERT_TRUE(Child.Ran) << "could not set up the child";
-  ASSERT_EQ(Child.Signal, 0) << "the program died of signal " << Child.Signal;
-  ASSERT_EQ(Child.ExitCode, 0);
+  ASSERT_NO_FATAL_FAILURE(ExpectEndedWell(Child));
   auto Report = ParseReport(Child.Report);
   EXPECT_EQ(Report["boxes"], "1") << Child.Report;
   EXPECT_TRUE(Report["box"].starts_with("Cannot create file " + Doc + ". ")) << Report["box"];
@@ -171,9 +176,7 @@ TEST_P(TOptionsAtExitFault, OldFileWholeProgramEnds) {
     Report += "ended=1\n";
     return Report;
   });
-  ASSERT_TRUE(Child.Ran) << "could not set up the child";
-  ASSERT_EQ(Child.Signal, 0) << "the program died of signal " << Child.Signal;
-  ASSERT_EQ(Child.ExitCode, 0);
+  ASSERT_NO_FATAL_FAILURE(ExpectEndedWell(Child));
   auto Report = ParseReport(Child.Report);
   EXPECT_EQ(Report["loaded"], "1") << Child.Report;
   EXPECT_EQ(Report["ended"], "1") << Child.Report;
