@@ -38,8 +38,6 @@ int64_t RecentKeyPosition(const std::string& Key) {
   return (Ec == std::errc() && Ptr == Last && Position >= 0) ? Position : -1;
 }
 
-bool HasLineBreak(const std::string& S) { return S.find_first_of("\r\n") != std::string::npos; }
-
 }  // namespace
 
 TOrvane::TOrvane(TComponent* AOwner) : TComponent(AOwner) {
@@ -91,6 +89,12 @@ void TOrvane::SetMaxList(int32_t Value) {
   UpdateMenu();
 }
 
+void TOrvane::SetConfigFolderName(const std::string& Value) {
+  if (Value == "." || Value == ".." || Value.find(PathDelim) != std::string::npos)
+    throw EInvalidOperation(Format("Invalid configuration folder name \"%s\"", Value));
+  FConfigFolderName = Value;
+}
+
 void TOrvane::SetEnableMenuList(bool Value) {
   FEnableMenuList = Value;
   UpdateMenu();
@@ -105,10 +109,11 @@ std::string TOrvane::DefaultIniPath() {
   const std::string ProgramFolder = ExtractFilePath(ParamStr(0));
   if (ProgramFolder.empty() || IsFolderWritable(ProgramFolder)) return ProgramFolder;
   const std::string ConfigFolder = UserConfigFolder();
-  if (ConfigFolder.empty()) return ProgramFolder;
-  // A new user has no such folder yet; it is made before the first write.
-  FCreateIniFolder = true;
-  return ConfigFolder + "quillmere/";
+  const std::string Name = FConfigFolderName.empty() ? ExtractFileName(ParamStr(0)) : FConfigFolderName;
+  if (ConfigFolder.empty() || Name.empty() || Name == "." || Name == "..") return ProgramFolder;
+  // A new user has no such folder yet; it is made at the first write.
+  FIniFolder = TIniFolder::CreateOnWrite;
+  return ConfigFolder + Name + PathDelim;
 }
 
 void TOrvane::OwnerShow(TObject* Sender) {
@@ -258,7 +263,7 @@ void TOrvane::LoadRecentFiles() {
   if (IniFileName.empty()) return;
   // A fresh object on every load: the file object keeps what it read, and a
   // later show has to see what the file holds now. It stays on its first path.
-  FIniFile = std::make_unique<TIniFile>(FIniFile ? FIniFile->FileName() : IniPath + IniFileName);
+  FIniFile = std::make_unique<TIniFile>(FIniFile ? FIniFile->FileName() : IniPath + IniFileName, FIniFolder);
   try {
     FRecentFiles.Clear();
     ReadRecentSection();
@@ -288,12 +293,12 @@ void TOrvane::ReadRecentSection() {
 void TOrvane::StoreRecentFiles() {
   try {
     // All in one replacement of the file: a failure leaves the old one whole.
-    if (FCreateIniFolder) ForceDirectories(IniPath);
     FIniFile->EraseSection(RecentSection);
     int Position = 0;
     for (const std::string& Entry : FRecentFiles.Strings()) {
-      // A name with a line break can't stand on an INI line; the rest can.
-      if (HasLineBreak(Entry)) continue;
+      // A name with a line break can't stand on an INI line, nor one that
+      // isn't UTF-8 in a UTF-16 file; the rest can.
+      if (!FIniFile->CanHoldValue(Entry)) continue;
       FIniFile->WriteString(RecentSection, RecentKeyPrefix + IntToStr(Position++), Entry);
     }
     FIniFile->UpdateFile();

@@ -56,6 +56,12 @@ class TOrvane : public TComponent {
   bool MoveToTop = true;
   int32_t ParamCountLook = 1;
   bool LoadNewOnStart = true;
+  // The folder under the user's configuration folder that keeps the list
+  // when the program's own folder is not writable; empty stands for the
+  // program's own file name. ".", ".." or a name with "/" raises
+  // EInvalidOperation: the list would land outside a folder of its own.
+  const std::string& ConfigFolderName() const { return FConfigFolderName; }
+  void SetConfigFolderName(const std::string& Value);
 
   // The document has unsaved changes; the owner raises it, the component
   // lowers it after every successful open, New and save.
@@ -126,7 +132,8 @@ class TOrvane : public TComponent {
   bool FIsNewFile = false;
   bool FInSaveAs = false;
   bool FSaveCancelled = false;
-  bool FCreateIniFolder = false;  // IniPath is the user's configuration folder
+  std::string FConfigFolderName;
+  TIniFolder FIniFolder = TIniFolder::MustExist;  // CreateOnWrite: IniPath is in the user's configuration folder
   TNotifyEvent FOldOnShow;
   TCloseQueryEvent FOldOnCloseQuery;
   TStringList FRecentFiles;

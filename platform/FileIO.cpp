@@ -25,11 +25,11 @@ struct TSysFailure {
 [[noreturn]] void Fail(int Err) { throw TSysFailure{Err}; }
 
 [[noreturn]] void FailOpen(const std::string& FileName, int Err) {
-  throw EFOpenError(Format("Cannot open file %s", FileName) + ". " + SysErrorMessage(Err));
+  throw EFOpenError(Format("Cannot open file %s", FileName) + ". " + SysErrorMessage(Err), Err);
 }
 
 [[noreturn]] void FailCreate(const std::string& FileName, int Err) {
-  throw EFCreateError(Format("Cannot create file %s", FileName) + ". " + SysErrorMessage(Err));
+  throw EFCreateError(Format("Cannot create file %s", FileName) + ". " + SysErrorMessage(Err), Err);
 }
 
 class TFd {

@@ -112,7 +112,8 @@ void Dispatch(const std::function<void()>& Handler) {
     } catch (...) {
       // The error box itself failed; fall through to the last resort.
     }
-    std::cerr << "Quillmere: " << E.what() << '\n';
+    const std::string Program = ExtractFileName(ParamStr(0));
+    std::cerr << (Program.empty() ? std::string() : Program + ": ") << E.what() << '\n';
   } catch (...) {
     Dispatch([] { throw Exception("An unknown error occurred"); });
   }

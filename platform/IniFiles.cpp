@@ -1,8 +1,7 @@
 #include "IniFiles.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -14,8 +13,12 @@
 namespace {
 
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16LeBom = "\xFF\xFE";
 
-enum class TBreak : unsigned char { None, LF, CRLF };
+// A lone CR ends a line as LF and CRLF do (an old Mac file, or one edited by
+// a program that wrote CR alone); CR CR LF is one break, as some converters
+// leave behind.
+enum class TBreak : unsigned char { None, LF, CR, CRLF, CRCRLF };
 
 struct TLine {
   std::string Text;  // without its line break
@@ -23,7 +26,9 @@ struct TLine {
   bool FirstKey = false;  // the first key line of its name in the section
 };
 
-bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+// VT, FF and Ctrl-Z (a DOS end-of-file mark) count as blanks at the edges of
+// names and values, as the profile functions take them.
+bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\v' || C == '\f' || C == '\x1a'; }
 bool IsQuote(char C) { return C == '"' || C == '\''; }
 
 std::string_view Trim(std::string_view S) {
@@ -87,6 +92,154 @@ std::string EncodeValue(const std::string& Value) {
   return Quote + Value + Quote;
 }
 
+// The next code point of UTF-8 text at Pos, moving Pos past it; false (and
+// Pos one byte on) for a byte that starts no valid sequence. Surrogates are
+// allowed only where asked: they stand for a UTF-16 file's lone halves.
+bool NextCodePoint(std::string_view S, size_t& Pos, uint32_t& Cp, bool AllowSurrogates) {
+  const auto Byte = [&](size_t I) { return static_cast<unsigned char>(S[I]); };
+  const unsigned char Lead = Byte(Pos);
+  size_t Length = 0;
+  unsigned char Low = 0x80;
+  unsigned char High = 0xBF;
+  if (Lead < 0x80) {
+    Cp = Lead;
+    ++Pos;
+    return true;
+  }
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2;
+    Cp = Lead & 0x1Fu;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3;
+    Cp = Lead & 0x0Fu;
+    if (Lead == 0xE0) Low = 0xA0;
+    if (Lead == 0xED && !AllowSurrogates) High = 0x9F;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4;
+    Cp = Lead & 0x07u;
+    if (Lead == 0xF0) Low = 0x90;
+    if (Lead == 0xF4) High = 0x8F;
+  } else {
+    ++Pos;
+    return false;
+  }
+  if (Pos + Length > S.size() || Byte(Pos + 1) < Low || Byte(Pos + 1) > High) {
+    ++Pos;
+    return false;
+  }
+  for (size_t I = 1; I < Length; ++I) {
+    if ((Byte(Pos + I) & 0xC0u) != 0x80) {
+      ++Pos;
+      return false;
+    }
+    Cp = (Cp << 6) | (Byte(Pos + I) & 0x3Fu);
+  }
+  Pos += Length;
+  return true;
+}
+
+bool IsValidUtf8(std::string_view S) {
+  uint32_t Cp = 0;
+  for (size_t Pos = 0; Pos < S.size();)
+    if (!NextCodePoint(S, Pos, Cp, false)) return false;
+  return true;
+}
+
+void AppendUtf8(std::string& Out, uint32_t Cp) {
+  if (Cp < 0x80) {
+    Out += static_cast<char>(Cp);
+  } else if (Cp < 0x800) {
+    Out += static_cast<char>(0xC0 | (Cp >> 6));
+    Out += static_cast<char>(0x80 | (Cp & 0x3F));
+  } else if (Cp < 0x10000) {
+    Out += static_cast<char>(0xE0 | (Cp >> 12));
+    Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (Cp & 0x3F));
+  } else {
+    Out += static_cast<char>(0xF0 | (Cp >> 18));
+    Out += static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
+    Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (Cp & 0x3F));
+  }
+}
+
+// UTF-16LE units (an even number of bytes) as UTF-8. A lone surrogate keeps
+// its three-byte form, so that the text written back gives the file's own
+// units again.
+std::string Utf16LeToUtf8(std::string_view Bytes) {
+  std::string Out;
+  Out.reserve(Bytes.size());
+  const auto Unit = [&](size_t I) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(Bytes[I]) | static_cast<unsigned char>(Bytes[I + 1]) << 8);
+  };
+  for (size_t I = 0; I + 1 < Bytes.size(); I += 2) {
+    uint32_t Cp = Unit(I);
+    if (Cp >= 0xD800 && Cp <= 0xDBFF && I + 3 < Bytes.size()) {
+      const uint32_t Next = Unit(I + 2);
+      if (Next >= 0xDC00 && Next <= 0xDFFF) {
+        Cp = 0x10000 + ((Cp - 0xD800) << 10) + (Next - 0xDC00);
+        I += 2;
+      }
+    }
+    AppendUtf8(Out, Cp);
+  }
+  return Out;
+}
+
+std::string Utf8ToUtf16Le(std::string_view Text) {
+  std::string Out;
+  Out.reserve(Text.size() * 2);
+  const auto PutUnit = [&](uint32_t U) {
+    Out += static_cast<char>(U & 0xFF);
+    Out += static_cast<char>(U >> 8);
+  };
+  uint32_t Cp = 0;
+  for (size_t Pos = 0; Pos < Text.size();) {
+    // Only our own writes could hold invalid bytes, and those are refused
+    // before they get here; a replacement character is the last resort.
+    if (!NextCodePoint(Text, Pos, Cp, true)) Cp = 0xFFFD;
+    if (Cp >= 0x10000) {
+      PutUnit(0xD800 + ((Cp - 0x10000) >> 10));
+      PutUnit(0xDC00 + ((Cp - 0x10000) & 0x3FF));
+    } else {
+      PutUnit(Cp);
+    }
+  }
+  return Out;
+}
+
+// The break at Bytes[Pos] (a CR or LF), and where the next line starts.
+TBreak BreakAt(std::string_view Bytes, size_t Pos, size_t& Next) {
+  const auto At = [&](size_t I, char C) { return I < Bytes.size() && Bytes[I] == C; };
+  if (Bytes[Pos] == '\n') {
+    Next = Pos + 1;
+    return TBreak::LF;
+  }
+  if (At(Pos + 1, '\n')) {
+    Next = Pos + 2;
+    return TBreak::CRLF;
+  }
+  if (At(Pos + 1, '\r') && At(Pos + 2, '\n')) {
+    Next = Pos + 3;
+    return TBreak::CRCRLF;
+  }
+  Next = Pos + 1;
+  return TBreak::CR;
+}
+
+std::string_view BreakText(TBreak Break) {
+  switch (Break) {
+    case TBreak::CR:
+      return "\r";
+    case TBreak::CRLF:
+      return "\r\n";
+    case TBreak::CRCRLF:
+      return "\r\r\n";
+    default:
+      return "\n";
+  }
+}
+
 struct TSection {
   bool HasHeader = false;  // only the lines before the first header have none
   bool Erased = false;
@@ -107,56 +260,81 @@ struct TSection {
 };
 
 // The file as lines, grouped by section, with every byte kept so that
-// writing it back changes only what was changed through it.
+// writing it back changes only what was changed through it. A UTF-16LE file
+// (one that starts with its byte-order mark) is held as UTF-8 and written
+// back as UTF-16LE.
 class TIniModel {
  public:
   explicit TIniModel(std::string_view Bytes);
 
   const TSection* Find(const std::string& Section) const { return FindLive(Section); }
+  std::vector<std::string> SectionNames() const;
+  bool IsUtf16() const { return FUtf16; }
   void WriteKey(const std::string& Section, const std::string& Ident, const std::string& Value);
   void EraseSection(const std::string& Section);
   std::string Bytes() const;
 
  private:
+  void Parse(std::string_view Text);
   TSection* FindLive(const std::string& Section) const;
   TSection& AddSection(std::string_view Name, TLine Header);
-  std::string_view BreakText(TBreak Break) const { return Break == TBreak::CRLF ? "\r\n" : "\n"; }
 
   std::string FBom;
-  TBreak FStyle = TBreak::LF;  // for the lines we add
+  bool FUtf16 = false;
+  std::string FStray;          // the odd last byte of a UTF-16 file, kept at its end
+  TBreak FStyle = TBreak::LF;  // for the lines we add: the file's first break
   std::vector<std::unique_ptr<TSection>> FSections;
   std::unordered_map<std::string, std::vector<size_t>> FByName;  // every live section of a name, first wins
 };
 
 TIniModel::TIniModel(std::string_view Bytes) {
-  size_t Pos = 0;
+  if (Bytes.starts_with(Utf16LeBom)) {
+    FUtf16 = true;
+    Bytes.remove_prefix(Utf16LeBom.size());
+    if (Bytes.size() % 2 != 0) {
+      FStray = Bytes.substr(Bytes.size() - 1);
+      Bytes.remove_suffix(1);
+    }
+    Parse(Utf16LeToUtf8(Bytes));
+    return;
+  }
   if (Bytes.starts_with(Utf8Bom)) {
     FBom = Utf8Bom;
-    Pos = Utf8Bom.size();
+    Bytes.remove_prefix(Utf8Bom.size());
   }
-  const size_t FirstLf = Bytes.find('\n', Pos);
-  if (FirstLf != std::string_view::npos && FirstLf > Pos && Bytes[FirstLf - 1] == '\r') FStyle = TBreak::CRLF;
+  Parse(Bytes);
+}
 
+void TIniModel::Parse(std::string_view Text) {
+  bool StyleFound = false;
   FSections.push_back(std::make_unique<TSection>());
-  while (Pos < Bytes.size()) {
-    const size_t Lf = Bytes.find('\n', Pos);
+  size_t Pos = 0;
+  while (Pos < Text.size()) {
+    const size_t Break = Text.find_first_of("\r\n", Pos);
     TLine Line;
-    size_t End = Bytes.size();
-    if (Lf != std::string_view::npos) {
-      End = Lf;
-      Line.Break = TBreak::LF;
-      if (End > Pos && Bytes[End - 1] == '\r') {
-        --End;
-        Line.Break = TBreak::CRLF;
-      }
+    size_t Next = Text.size();
+    if (Break != std::string_view::npos) Line.Break = BreakAt(Text, Break, Next);
+    Line.Text = Text.substr(Pos, (Break == std::string_view::npos ? Text.size() : Break) - Pos);
+    if (!StyleFound && Line.Break != TBreak::None) {
+      FStyle = Line.Break;
+      StyleFound = true;
     }
-    Line.Text = Bytes.substr(Pos, End - Pos);
-    Pos = Lf == std::string_view::npos ? Bytes.size() : Lf + 1;
+    Pos = Next;
     if (auto Name = HeaderName(Line.Text))
       AddSection(*Name, std::move(Line));
     else
       FSections.back()->AddLine(std::move(Line));
   }
+}
+
+std::vector<std::string> TIniModel::SectionNames() const {
+  std::vector<std::string> Names;
+  for (const auto& Section : FSections) {
+    if (!Section->HasHeader || Section->Erased) continue;
+    const std::string Name(*HeaderName(Section->Header.Text));
+    if (FSections[FByName.at(LowerName(Name)).front()].get() == Section.get()) Names.push_back(Name);
+  }
+  return Names;
 }
 
 TSection& TIniModel::AddSection(std::string_view Name, TLine Header) {
@@ -228,6 +406,7 @@ std::string TIniModel::Bytes() const {
     if (Section->HasHeader) Emit(Section->Header);
     for (const TLine& Line : Section->Body) Emit(Line);
   }
+  if (FUtf16) return std::string(Utf16LeBom) + Utf8ToUtf16Le(Out) + FStray;
   return Out;
 }
 
@@ -242,22 +421,15 @@ void CheckNames(const std::string& Section, const std::string& Ident) {
     throw EIniFileException(Format("Invalid INI key name \"%s\"", Ident));
 }
 
-// What follows "<Lead>. " in a file error's message: the system's reason.
-std::string ReasonOf(const Exception& E, const std::string& Lead) {
-  const std::string Msg = E.Message();
-  return Msg.starts_with(Lead + ". ") ? Msg.substr(Lead.size() + 2) : Msg;
-}
-
 // A missing file reads as empty. One that exists but can't be read (a folder,
-// no permission) raises instead: a caller that takes it for empty would later
-// write its few keys over everything the file held.
+// no permission) raises EFOpenError instead: a caller that takes it for empty
+// would later write its few keys over everything the file held.
 std::string ReadIniBytes(const std::string& FileName) {
   try {
     return ReadFileBytes(FileName);
   } catch (const EFOpenError& E) {
-    struct stat St {};
-    if (::stat(FileName.c_str(), &St) != 0 && (errno == ENOENT || errno == ENOTDIR)) return {};
-    throw EIniFileException(E.Message());
+    if (E.ErrorCode() == ENOENT || E.ErrorCode() == ENOTDIR) return {};
+    throw;
   }
 }
 
@@ -270,13 +442,20 @@ struct TChange {
 
 class TIniFile::TImpl {
  public:
-  explicit TImpl(const std::string& FileName) : FFileName(FileName) {}
+  TImpl(const std::string& FileName, TIniFolder Folder) : FFileName(FileName), FFolder(Folder) {}
 
   // Parsed at first use only; changes made before that are applied on top.
   TIniModel& Model() {
-    if (!FModel) FModel = Load(ReadIniBytes(FFileName));
+    if (!FModel) {
+      try {
+        FModel = Load(ReadIniBytes(FFileName));
+      } catch (const EFOpenError& E) {
+        throw EIniFileException(E.Message(), E.ErrorCode());
+      }
+    }
     return *FModel;
   }
+  bool Loaded() const { return FModel != nullptr; }
 
   void Change(TChange C) {
     if (FModel) Apply(*FModel, C);
@@ -295,15 +474,18 @@ class TIniFile::TImpl {
   static void Apply(TIniModel& M, const TChange& C) {
     if (C.Erase)
       M.EraseSection(C.Section);
-    else
+    else if (!M.IsUtf16() || (IsValidUtf8(C.Section) && IsValidUtf8(C.Ident) && IsValidUtf8(C.Value)))
       M.WriteKey(C.Section, C.Ident, C.Value);
+    // else the file turned UTF-16 under us, and the name has no form in it.
   }
 
-  [[noreturn]] void FailWrite(const std::string& Reason) const {
-    throw EIniFileException(Format("Unable to write to %s", FFileName) + ". " + Reason);
+  [[noreturn]] void FailWrite(int Err) const {
+    const std::string Lead = Format("Unable to write to %s", FFileName);
+    throw EIniFileException(Err != 0 ? Lead + ". " + SysErrorMessage(Err) : Lead, Err);
   }
 
   std::string FFileName;
+  TIniFolder FFolder;
   std::unique_ptr<TIniModel> FModel;
   std::vector<TChange> FChanges;  // since the last write, in order
 };
@@ -315,22 +497,25 @@ void TIniFile::TImpl::Update() {
   std::string Disk;
   try {
     Disk = ReadIniBytes(FFileName);
-  } catch (const EIniFileException& E) {
-    FailWrite(ReasonOf(E, Format("Cannot open file %s", FFileName)));
+  } catch (const EFOpenError& E) {
+    FailWrite(E.ErrorCode());
   }
   FModel = Load(Disk);
   const std::string Out = FModel->Bytes();
   if (Out != Disk) {
+    // A folder made only now: nothing is left behind where nothing was written.
+    if (FFolder == TIniFolder::CreateOnWrite) ForceDirectories(ExtractFilePath(FFileName));
     try {
       WriteFileAtomic(FFileName, Out);
     } catch (const EFCreateError& E) {
-      FailWrite(ReasonOf(E, Format("Cannot create file %s", FFileName)));
+      FailWrite(E.ErrorCode());
     }
   }
   FChanges.clear();
 }
 
-TIniFile::TIniFile(const std::string& FileName) : FFileName(FileName), FImpl(std::make_unique<TImpl>(FileName)) {}
+TIniFile::TIniFile(const std::string& FileName, TIniFolder Folder)
+    : FFileName(FileName), FImpl(std::make_unique<TImpl>(FileName, Folder)) {}
 
 TIniFile::~TIniFile() {
   try {
@@ -357,10 +542,24 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
 
 bool TIniFile::SectionExists(const std::string& Section) { return FImpl->Model().Find(Section) != nullptr; }
 
+void TIniFile::ReadSections(TStringList& Strings) {
+  Strings.Clear();
+  for (const std::string& Name : FImpl->Model().SectionNames()) Strings.Add(Name);
+}
+
+bool TIniFile::CanHoldValue(const std::string& Value) {
+  return !HasLineBreak(Value) && (!FImpl->Model().IsUtf16() || IsValidUtf8(Value));
+}
+
 void TIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value) {
   CheckNames(Section, Ident);
   if (HasLineBreak(Value))
     throw EIniFileException(Format("The value of key \"%s\" has a line break, which an INI file can't hold", Ident));
+  // Checked against the file as last read; a file not read yet is checked
+  // when the change is laid on it.
+  if (FImpl->Loaded() && FImpl->Model().IsUtf16() &&
+      !(IsValidUtf8(Section) && IsValidUtf8(Ident) && IsValidUtf8(Value)))
+    throw EIniFileException(Format("The value of key \"%s\" is not UTF-8 text, which this UTF-16 file can't hold", Ident));
   FImpl->Change({false, Section, Ident, Value});
 }
 

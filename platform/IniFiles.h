@@ -8,22 +8,33 @@
 
 class EIniFileException : public Exception {
  public:
-  using Exception::Exception;
+  explicit EIniFileException(const std::string& Msg, int ErrorCode = 0) : Exception(Msg), FErrorCode(ErrorCode) {}
+  // The system's error number behind the failure; 0 when the file was not the cause.
+  int ErrorCode() const { return FErrorCode; }
+
+ private:
+  int FErrorCode;
 };
 
 // An INI (profile) file as the host's profile functions read and write it:
-// names match in any letter case, blanks around names and values are
-// ignored, matching quotes around a value are dropped, the first of duplicate
-// sections or keys wins, ";" starts a comment line, CRLF or LF line ends, a
-// UTF-8 byte-order mark is skipped. Writes keep every other byte of the file.
+// names match in any letter case, blanks (space, tab, VT, FF, Ctrl-Z) around
+// names and values are ignored, matching quotes around a value are dropped,
+// the first of duplicate sections or keys wins, ";" starts a comment line,
+// LF, CR, CRLF and CR CR LF end lines, a UTF-8 byte-order mark is skipped,
+// and a file that starts with the UTF-16LE byte-order mark is read and
+// written as UTF-16LE. Writes keep every other byte of the file, each line
+// with its own break; added lines take the file's first break.
 //
 // Changes are held in memory and reach the disk with UpdateFile (and when
 // the object is freed) in one atomic replacement of the whole file. Before
 // writing, the file is read again, so what another program changed meanwhile
 // in other sections survives.
+// Whether the folder that holds the file is made when the file is written.
+enum class TIniFolder { MustExist, CreateOnWrite };
+
 class TIniFile : public TObject {
  public:
-  explicit TIniFile(const std::string& FileName);
+  explicit TIniFile(const std::string& FileName, TIniFolder Folder = TIniFolder::MustExist);
   ~TIniFile() override;  // writes pending changes; never raises
 
   const std::string& FileName() const { return FFileName; }
@@ -32,9 +43,15 @@ class TIniFile : public TObject {
   void ReadSection(const std::string& Section, TStringList& Strings);
   std::string ReadString(const std::string& Section, const std::string& Ident, const std::string& Default);
   bool SectionExists(const std::string& Section);
+  // Section names in file order, each once, as first spelled.
+  void ReadSections(TStringList& Strings);
+  // Whether WriteString can store Value: it fits on one line, and in a
+  // UTF-16 file it is UTF-8 text.
+  bool CanHoldValue(const std::string& Value);
   // Replaces the value in place, or appends the key at the end of its
   // section, creating the section as needed. A value with CR or LF raises
-  // EIniFileException: it can't stand on one line.
+  // EIniFileException: it can't stand on one line; so does a name or value
+  // that is not UTF-8 text for a UTF-16 file.
   void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
   void EraseSection(const std::string& Section);
   // Writes pending changes; raises EIniFileException "Unable to write to <path>".

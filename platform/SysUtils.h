@@ -39,9 +39,16 @@ class EStringListError : public Exception {
   using Exception::Exception;
 };
 
+// A file that could not be read or written. Callers that name the reason
+// take it from ErrorCode, never from the message text.
 class EStreamError : public Exception {
  public:
-  using Exception::Exception;
+  explicit EStreamError(const std::string& Msg, int ErrorCode = 0) : Exception(Msg), FErrorCode(ErrorCode) {}
+  // The system's error number (errno) behind the failure; 0 when unknown.
+  int ErrorCode() const { return FErrorCode; }
+
+ private:
+  int FErrorCode;
 };
 
 class EFOpenError : public EStreamError {

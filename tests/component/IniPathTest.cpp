@@ -76,4 +76,36 @@ TEST_F(TIniPathTest, AReadOnlyProgramFolderMovesTheListToTheUsersConfigFolder) {
   EXPECT_FALSE(std::filesystem::exists(Folder / "Options.ini"));
 }
 
+// Another program that uses the component keeps its list in a folder of its
+// own name, and leaves no empty folder behind when it had nothing to keep.
+TEST_F(TIniPathTest, TheConfigFolderIsNamedByTheSettingAndMadeOnlyToWrite) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to run the case as an unprivileged user";
+  const auto Config = OpenFolder("config");
+  ::setenv("XDG_CONFIG_HOME", Config.c_str(), 1);
+  EXPECT_EQ(RunAsNobody([&] {
+              Orvane->SetConfigFolderName("Other Editor");
+              return ShowRecordAndClose(Config.string() + "/Other Editor/");
+            }),
+            0);
+  EXPECT_EQ(RunAsNobody([&] {
+              Form->Show();
+              delete Form;
+              return 0;
+            }),
+            0);
+  EXPECT_FALSE(std::filesystem::exists(Config / "quillmere"));
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(TIniPathTest, AConfigFolderNameMustStayInsideTheConfigFolder) {
+  for (const char* Bad : {".", "..", "a/b", "/", "/etc", "name/"}) {
+    EXPECT_THROW(Orvane->SetConfigFolderName(Bad), EInvalidOperation) << Bad;
+    EXPECT_EQ(Orvane->ConfigFolderName(), "") << Bad;
+  }
+  for (const char* Good : {"...", ".hidden", "My Editor", ""}) {
+    Orvane->SetConfigFolderName(Good);
+    EXPECT_EQ(Orvane->ConfigFolderName(), Good);
+  }
+}
+
 }  // namespace

@@ -139,6 +139,44 @@ TEST_F(TOrvaneTest, NameWithALineBreakIsLeftOutOfTheStore) {
   EXPECT_EQ(Text.find("lines"), std::string::npos);
 }
 
+std::string Utf16(const std::string& Ascii) {
+  std::string Out = "\xFF\xFE";
+  for (char C : Ascii) {
+    Out += C;
+    Out += '\0';
+  }
+  return Out;
+}
+
+// A UTF-16 file, or one with lone CRs, is read and kept in its own form: the
+// store changes the list's lines alone.
+class TIniFormTest : public TOrvaneTest {
+ protected:
+  void Check(bool Wide) {
+    const auto Encode = [Wide](const std::string& S) { return Wide ? Utf16(S) : S; };
+    const std::string A = MakeFile("a.txt"), B = MakeFile("b.txt");
+    const std::string Latin1 = MakeFile("caf\xE9.txt");  // no form in UTF-16: left out there
+    const std::string Tail = "[Window]\rLeft=1\r";
+    WriteIni(Encode("[RecentFiles]\rFile0=" + A + "\r" + Tail));
+    Orvane->LoadNewOnStart = false;
+    Form->Show();
+    EXPECT_EQ(Entries(), TStrings{"a.txt"});
+    OpenThroughDialog(Latin1);
+    OpenThroughDialog(B);
+    DestroyWindow();
+    std::ifstream In(Folder / "Options.ini", std::ios::binary);
+    const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    // The section is written anew after the rest of the file.
+    const std::string Expected =
+        Tail + (Wide ? "[RecentFiles]\rFile0=" + B + "\rFile1=" + A + "\r"
+                     : "[RecentFiles]\rFile0=" + B + "\rFile1=" + Latin1 + "\rFile2=" + A + "\r");
+    EXPECT_EQ(Text, Encode(Expected));
+  }
+};
+
+TEST_F(TIniFormTest, Utf16OptionsFileIsReadAndStaysUtf16) { Check(true); }
+TEST_F(TIniFormTest, OptionsFileWithCrLinesIsReadAndKeepsThem) { Check(false); }
+
 TEST_F(TOrvaneTest, IniFileNameMayNameASubFolder) {
   const std::string A = MakeFile("a.txt"), B = MakeFile("b.txt");
   WriteIni("[RecentFiles]\nFile0=" + A + "\n", "conf/Options.ini");

@@ -58,14 +58,6 @@ std::string Slurp(const std::string& Path) {
   return std::string(std::istreambuf_iterator<char>(In), {});
 }
 
-bool IsBlank(char C) { return C == ' ' || C == '\t'; }
-
-std::string_view Trim(std::string_view S) {
-  while (!S.empty() && IsBlank(S.front())) S.remove_prefix(1);
-  while (!S.empty() && IsBlank(S.back())) S.remove_suffix(1);
-  return S;
-}
-
 std::string Lower(std::string_view S) {
   std::string R(S);
   for (char& C : R)
@@ -73,24 +65,10 @@ std::string Lower(std::string_view S) {
   return R;
 }
 
-// The section names of the file, first spelling of each: TIniFile has no
-// call that lists them, so they are found the way a header line looks.
-std::vector<std::string> SectionNames(std::string_view Bytes) {
-  std::vector<std::string> Names;
-  std::map<std::string, bool> Seen;
-  while (!Bytes.empty()) {
-    const size_t Lf = Bytes.find('\n');
-    std::string_view Line = Bytes.substr(0, Lf);
-    Bytes = Lf == std::string_view::npos ? std::string_view() : Bytes.substr(Lf + 1);
-    if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
-    Line = Trim(Line);
-    if (Line.empty() || Line.front() != '[') continue;
-    const size_t Close = Line.find(']');
-    if (Close == std::string_view::npos) continue;
-    const std::string Name(Trim(Line.substr(1, Close - 1)));
-    if (Seen.emplace(Lower(Name), true).second) Names.push_back(Name);
-  }
-  return Names;
+std::vector<std::string> SectionNames(TIniFile& Ini) {
+  TStringList Names;
+  Ini.ReadSections(Names);
+  return Names.Strings();
 }
 
 TSections ReadAll(TIniFile& Ini, const std::vector<std::string>& Names) {
@@ -126,18 +104,35 @@ TSections CopyThroughWrites(const TSections& Sections, const std::string& Path) 
   return Written;
 }
 
-// Only the bytes of one line may differ between Before and After.
-bool OnlyOneLineDiffers(std::string_view Before, std::string_view After) {
+bool IsUtf16(std::string_view Bytes) { return Bytes.starts_with("\xFF\xFE"); }
+
+// The file's characters as the parser splits lines: bytes, or the code
+// units of a UTF-16LE file.
+std::u16string Units(std::string_view Bytes) {
+  std::u16string Out;
+  if (IsUtf16(Bytes)) {
+    for (size_t i = 0; i + 1 < Bytes.size(); i += 2)
+      Out += static_cast<char16_t>(static_cast<unsigned char>(Bytes[i]) | static_cast<unsigned char>(Bytes[i + 1]) << 8);
+  } else {
+    for (char C : Bytes) Out += static_cast<char16_t>(static_cast<unsigned char>(C));
+  }
+  return Out;
+}
+
+// Only the characters of one line may differ between the two files.
+bool OnlyOneLineDiffers(std::string_view BeforeBytes, std::string_view AfterBytes) {
+  const std::u16string Before = Units(BeforeBytes);
+  const std::u16string After = Units(AfterBytes);
   size_t Head = 0;
   while (Head < Before.size() && Head < After.size() && Before[Head] == After[Head]) ++Head;
   size_t Tail = 0;
   while (Tail < Before.size() - Head && Tail < After.size() - Head &&
          Before[Before.size() - 1 - Tail] == After[After.size() - 1 - Tail])
     ++Tail;
-  const std::string_view Old = Before.substr(Head, Before.size() - Head - Tail);
-  const std::string_view New = After.substr(Head, After.size() - Head - Tail);
-  // Lines end at LF only; a lone CR is part of its line.
-  return Old.find('\n') == std::string_view::npos && New.find('\n') == std::string_view::npos;
+  const std::u16string Old = Before.substr(Head, Before.size() - Head - Tail);
+  const std::u16string New = After.substr(Head, After.size() - Head - Tail);
+  // A CR or LF inside the change would be a second line.
+  return Old.find_first_of(u"\r\n") == std::u16string::npos && New.find_first_of(u"\r\n") == std::u16string::npos;
 }
 
 void CheckRoundTrip(const std::string& Source, const std::vector<std::string>& Names) {
@@ -155,7 +150,8 @@ void CheckRoundTrip(const std::string& Source, const std::vector<std::string>& N
   if (ReadAll(Again, WrittenNames) != Written) std::abort();
 }
 
-// A key appended in a new section: the file's bytes stay a prefix of the result.
+// A key appended in a new section: the file's bytes stay a prefix of the
+// result (but for the stray last byte of a UTF-16 file, which stays last).
 void CheckAppendKeepsBytes(const std::string& Source, const std::string& Bytes, const std::vector<std::string>& Names) {
   for (const std::string& Name : Names)
     if (Lower(Name) == "quillmere fuzz") return;
@@ -165,7 +161,10 @@ void CheckAppendKeepsBytes(const std::string& Source, const std::string& Bytes, 
     Ini.WriteString("Quillmere Fuzz", "Key", "value");
   }
   const std::string After = Slurp(Source);
-  if (After.compare(0, Bytes.size(), Bytes) != 0) std::abort();
+  const bool Stray = IsUtf16(Bytes) && Bytes.size() % 2 != 0;
+  const size_t Kept = Stray ? Bytes.size() - 1 : Bytes.size();
+  if (After.compare(0, Kept, Bytes, 0, Kept) != 0) std::abort();
+  if (Stray && After.back() != Bytes.back()) std::abort();
   if (TIniFile(Source).ReadString("quillmere fuzz", "KEY", "") != "value") std::abort();
 }
 
@@ -175,6 +174,11 @@ void CheckRewriteKeepsBytes(const std::string& Source, const std::string& Bytes,
   for (const std::string& Name : Names) {
     const TEntries& Entries = Read.at(Name);
     if (Entries.empty() || !Writable(Name, Entries.front().first, "")) continue;
+    {
+      // A UTF-16 file holds only names that are UTF-8 text to us.
+      TIniFile Probe(Source);
+      if (!Probe.CanHoldValue(Name) || !Probe.CanHoldValue(Entries.front().first)) continue;
+    }
     Spit(Source, Bytes);
     {
       TIniFile Ini(Source);
@@ -193,13 +197,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
   const std::string Source = WorkFolder() + "input.ini";
   Spit(Source, Bytes);
-  const std::vector<std::string> Names = SectionNames(Bytes);
-  CheckRoundTrip(Source, Names);
+  std::vector<std::string> Names;
   TSections Read;
   {
     TIniFile In(Source);
+    Names = SectionNames(In);
     Read = ReadAll(In, Names);
   }
+  CheckRoundTrip(Source, Names);
   CheckRewriteKeepsBytes(Source, Bytes, Read, Names);
   CheckAppendKeepsBytes(Source, Bytes, Names);
   return 0;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -223,6 +224,130 @@ struct TChangeStep {
   const char* Value;
 };
 
+// Each file holds the same two sections with awkward line ends, blanks or
+// encoding; every one reads as the profile functions read it.
+TEST_F(IniFileTest, ProfileApiCasesReadAsTheProfileFunctionsReadThem) {
+  for (const char* Name : {"cr-only.ini", "cr-cr-lf.ini", "vt-ff-ctrlz.ini", "utf16le.ini"}) {
+    SCOPED_TRACE(Name);
+    TIniFile Ini(Fixture(std::string("profile-api-cases/") + Name));
+    EXPECT_EQ(SectionKeys(Ini, "RecentFiles"), (std::vector<std::string>{"File0", "File1"}));
+    EXPECT_EQ(Ini.ReadString("RecentFiles", "File0", ""), "a.txt");
+    EXPECT_EQ(Ini.ReadString("RecentFiles", "File1", ""), "b.txt");
+    EXPECT_EQ(Ini.ReadString("Window", "Left", ""), "1");
+    TStringList Sections;
+    Ini.ReadSections(Sections);
+    EXPECT_EQ(Sections.Strings(), (std::vector<std::string>{"RecentFiles", "Window"}));
+  }
+}
+
+std::string Utf16(const std::string& Ascii) {
+  std::string Out = "\xFF\xFE";
+  for (char C : Ascii) {
+    Out += C;
+    Out += '\0';
+  }
+  return Out;
+}
+
+// Writes change only their own lines, each line keeps its own break, and
+// added lines take the file's first one.
+TEST_F(IniFileTest, WritesKeepEachLinesBreakAndTheFilesEncoding) {
+  const struct {
+    const char* Name;
+    std::string Initial;
+    TChangeStep Step;
+    std::string Expected;
+  } Cases[] = {
+      {"EraseInCrFileKeepsTheRest", "[RecentFiles]\rFile0=a.txt\r[Window]\rLeft=1\r", {true, "RecentFiles", "", ""},
+       "[Window]\rLeft=1\r"},
+      {"RewriteInCrFile", "[RecentFiles]\rFile0=a.txt\rFile1=b.txt\r[Window]\rLeft=1\r",
+       {false, "RecentFiles", "File0", "c.txt"}, "[RecentFiles]\rFile0=c.txt\rFile1=b.txt\r[Window]\rLeft=1\r"},
+      {"AppendInCrFile", "[A]\rk=1\r", {false, "A", "n", "2"}, "[A]\rk=1\rn=2\r"},
+      {"RewriteBeforeCrCrLf", "[A]\r\nk=1\r\r\nm=2\r\n", {false, "A", "k", "5"}, "[A]\r\nk=5\r\r\nm=2\r\n"},
+      {"MixedBreaksStay", "[A]\r\nk=1\rm=2\n", {false, "B", "x", "1"}, "[A]\r\nk=1\rm=2\n[B]\r\nx=1\r\n"},
+      {"CtrlZAfterLastValue", "[A]\r\nk=1\x1a", {false, "A", "n", "2"}, "[A]\r\nk=1\x1a\r\nn=2\r\n"},
+      {"Utf16Rewrite", Utf16("[RecentFiles]\r\nFile0=a.txt\r\n"), {false, "RecentFiles", "File0", "c.txt"},
+       Utf16("[RecentFiles]\r\nFile0=c.txt\r\n")},
+      {"Utf16Append", Utf16("[A]\rk=1"), {false, "A", "n", "\xC3\xA9"},
+       Utf16("[A]\rk=1\rn=") + std::string("\xE9\0\r\0", 4)},
+      // A character outside the first plane, a lone surrogate and a stray
+      // last byte come back as they were.
+      {"Utf16KeepsWhatItCantRead", Utf16("[A]\r\nk=") + std::string("\x3D\xD8\x00\xDE\x00\xD8\r\0\n\0x", 11),
+       {false, "B", "n", "1"},
+       Utf16("[A]\r\nk=") + std::string("\x3D\xD8\x00\xDE\x00\xD8\r\0\n\0", 10) + Utf16("[B]\r\nn=1\r\n").substr(2) +
+           "x"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string File = Path("case.ini");
+    WriteAll(File, C.Initial);
+    {
+      TIniFile Ini(File);
+      if (C.Step.Erase)
+        Ini.EraseSection(C.Step.Section);
+      else
+        Ini.WriteString(C.Step.Section, C.Step.Ident, C.Step.Value);
+    }
+    EXPECT_EQ(ReadAll(File), C.Expected);
+  }
+}
+
+TEST_F(IniFileTest, BlanksAndBreaksTheProfileFunctionsSkip) {
+  const std::string File = Path("blanks.ini");
+  WriteAll(File, "\f[A]\v\r\nk=1\r\r\n\vv\x1a=\f two \x1a\r\n\x1a\r\nz=\"\vq\v\"\n");
+  TIniFile Ini(File);
+  EXPECT_EQ(SectionKeys(Ini, "A"), (std::vector<std::string>{"k", "v", "z"}));
+  EXPECT_EQ(Ini.ReadString("A", "k", ""), "1");
+  EXPECT_EQ(Ini.ReadString("A", "v", ""), "two");
+  EXPECT_EQ(Ini.ReadString("A", "z", ""), "\vq\v");
+  // What reads back with blanks at its edges is written in quotes.
+  Ini.WriteString("A", "k", "\x1a" "1\f");
+  Ini.UpdateFile();
+  EXPECT_EQ(TIniFile(File).ReadString("a", "K", ""), "\x1a" "1\f");
+}
+
+TEST_F(IniFileTest, FolderIsMadeOnlyWhenTheFileIsWritten) {
+  const std::string File = Path("config/program/Options.ini");
+  {
+    TIniFile Ini(File, TIniFolder::CreateOnWrite);
+    Ini.EraseSection("RecentFiles");
+    Ini.UpdateFile();
+  }
+  EXPECT_FALSE(fs::exists(Path("config")));
+  {
+    TIniFile Ini(File);
+    Ini.WriteString("A", "k", "v");
+    try {
+      Ini.UpdateFile();
+      ADD_FAILURE() << "wrote into a missing folder";
+    } catch (const EIniFileException& E) {
+      EXPECT_EQ(E.ErrorCode(), ENOENT);
+    }
+  }
+  EXPECT_FALSE(fs::exists(Path("config")));
+  {
+    TIniFile Ini(File, TIniFolder::CreateOnWrite);
+    Ini.WriteString("A", "k", "v");
+  }
+  EXPECT_EQ(ReadAll(File), "[A]\nk=v\n");
+}
+
+TEST_F(IniFileTest, Utf16FileRefusesWhatIsNotUtf8Text) {
+  const std::string File = Path("wide.ini");
+  const std::string Original = Utf16("[RecentFiles]\r\nFile0=a.txt\r\n");
+  WriteAll(File, Original);
+  TIniFile Ini(File);
+  EXPECT_TRUE(Ini.CanHoldValue("/home/\xC3\xA9t\xC3\xA9.txt"));
+  EXPECT_FALSE(Ini.CanHoldValue("/home/\xE9t\xE9.txt"));  // Latin-1
+  EXPECT_FALSE(Ini.CanHoldValue("a\rb"));
+  EXPECT_THROW(Ini.WriteString("RecentFiles", "File1", "/home/\xE9t\xE9.txt"), EIniFileException);
+  EXPECT_THROW(Ini.WriteString("RecentFiles", "\xFF", "x"), EIniFileException);
+  Ini.UpdateFile();
+  EXPECT_EQ(ReadAll(File), Original);
+  TIniFile Narrow(Path("narrow.ini"));
+  EXPECT_TRUE(Narrow.CanHoldValue("/home/\xE9t\xE9.txt"));
+}
+
 TEST_F(IniFileTest, WritesInPlaceAppendsAndErases) {
   const TChangeStep W1{false, "A", "n", "2"};
   const struct {
@@ -372,8 +497,9 @@ TEST_F(IniFileTest, FolderInPlaceOfTheFileRaisesAndChangesNothing) {
       Ini.UpdateFile();
       ADD_FAILURE() << "wrote to a folder";
     } catch (const EIniFileException& E) {
-      const std::string Lead = "Unable to write to " + Folder;
-      EXPECT_TRUE(E.Message() == Lead || E.Message().starts_with(Lead + ". ")) << E.Message();
+      // The reason comes from the system's error number, not from another message.
+      EXPECT_EQ(E.ErrorCode(), EISDIR);
+      EXPECT_EQ(E.Message(), "Unable to write to " + Folder + ". " + SysErrorMessage(EISDIR));
     }
   }  // the destructor tries again, and must not raise
   EXPECT_EQ(Entries(), Before);
@@ -431,7 +557,7 @@ TEST_F(IniFileTest, UnreadableFileRaisesAndIsNeverWrittenOver) {
           Ini.UpdateFile();
           ++Failed;
         } catch (const EIniFileException& E) {
-          if (!E.Message().starts_with("Unable to write to " + Secret)) ++Failed;
+          if (!E.Message().starts_with("Unable to write to " + Secret) || E.ErrorCode() != EACCES) ++Failed;
         }
         try {
           TIniFile Ini(Locked);
@@ -475,7 +601,13 @@ TEST_F(IniFileTest, SurvivesGarbageAndLongLines) {
   const std::string After = ReadAll(File);
   ASSERT_GT(After.size(), Garbage.size());
   EXPECT_EQ(After.compare(0, Garbage.size(), Garbage), 0);
-  EXPECT_TRUE(After.ends_with("[Quillmere Test]\nk=v\n") || After.ends_with("[Quillmere Test]\r\nk=v\r\n"));
+  // Added lines take the file's first break, whichever of the four it is.
+  const size_t First = Garbage.find_first_of("\r\n");
+  const std::string Break = Garbage[First] == '\n'                  ? "\n"
+                            : Garbage.compare(First, 2, "\r\n") == 0   ? "\r\n"
+                            : Garbage.compare(First, 3, "\r\r\n") == 0 ? "\r\r\n"
+                                                                       : "\r";
+  EXPECT_TRUE(After.ends_with("[Quillmere Test]" + Break + "k=v" + Break));
 
   const std::string Long(1024 * 1024, 'x');
   WriteAll(File, "[A]\nk= " + Long + " \n" + Long + "\n");
