@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The installed tree and the Debian package, checked without installing
-# anything on this machine: everything goes into a temporary folder.
-# Usage: check_install.sh BUILD_DIR SOURCE_DIR
+# A Release build, its installed tree and its Debian package, checked without
+# installing anything on this machine: everything goes into a temporary folder.
+# Usage: check_install.sh BUILD_DIR SOURCE_DIR (the Release build goes inside BUILD_DIR)
 set -euo pipefail
 
 BUILD="$1"
+TEST_BUILD="$1"
 SOURCE="$2"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/quillmere-install.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
@@ -24,6 +25,20 @@ RUNTIME_FILES=(
   share/icons/hicolor/scalable/apps/quillmere.svg
 )
 
+# Built again as a packager builds it: Release, our warnings not errors, no
+# tests. Kept beside the test build, so that a second run only relinks.
+echo "== a Release build"
+RELEASE="$BUILD/release-package"
+launcher="$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$BUILD/CMakeCache.txt")"
+if ! { cmake -S "$SOURCE" -B "$RELEASE" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_TESTS=OFF \
+  ${launcher:+-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher"} && cmake --build "$RELEASE" --parallel 2; } \
+  >"$WORK/release.log" 2>&1; then
+  tail -n 60 "$WORK/release.log" >&2
+  echo "FAIL: the Release configuration does not build" >&2
+  exit 1
+fi
+BUILD="$RELEASE"
+
 echo "== cmake --install into a temporary prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log"
 for f in "${RUNTIME_FILES[@]}"; do
@@ -42,7 +57,7 @@ grep -q '<svg' "$PREFIX/share/icons/hicolor/scalable/apps/quillmere.svg" || fail
 [ -f "$PREFIX/lib/cmake/Orvane/OrvaneConfig.cmake" ] || fail "no OrvaneConfig.cmake"
 [ -f "$PREFIX/include/orvane/Orvane.h" ] || fail "no Orvane.h"
 # The package files must not point back into the build or source tree.
-if grep -rlF -e "$BUILD" -e "$SOURCE" "$PREFIX/lib/cmake"; then
+if grep -rlF -e "$TEST_BUILD" -e "$SOURCE" "$PREFIX/lib/cmake"; then
   fail "the installed tree names the build or source folder"
 fi
 
@@ -82,6 +97,8 @@ if [ -f "$deb" ]; then
   for lib in libqt6widgets6 libstdc++6 libc6; do
     [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib"
   done
+  grep -qx ' Recommends: qt6-gtk-platformtheme, qt6-xdgdesktopportal-platformtheme' "$WORK/info" ||
+    fail "the package does not recommend the platform themes for the desktop's dialogs"
   # A stripped program: the build's debugging information stays out of the package.
   dpkg-deb -x "$deb" "$WORK/unpacked"
   if file "$WORK/unpacked/usr/bin/quillmere" | grep -q 'with debug_info'; then fail "the packaged program is not stripped"; fi
