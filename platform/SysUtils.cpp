@@ -10,39 +10,40 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 std::string Format(const std::string& Fmt, const std::string& Arg) {
   std::string Result;
   Result.reserve(Fmt.size() + Arg.size());
+  bool ArgUsed = false;
   for (size_t i = 0; i < Fmt.size(); ++i) {
     if (Fmt[i] != '%') {
       Result += Fmt[i];
       continue;
     }
     const char Next = i + 1 < Fmt.size() ? Fmt[i + 1] : '\0';
-    if (Next == 's')
+    if (Next == 's' && !ArgUsed) {
       Result += Arg;
-    else if (Next == '%')
+      ArgUsed = true;
+    } else if (Next == '%') {
       Result += '%';
-    else
+    } else {
+      // Another placeholder, or a second %s, asks for an argument there is not.
       throw EFormatError("Format '" + Fmt + "' invalid or incompatible with argument");
+    }
     ++i;
   }
   return Result;
 }
 
 int32_t StrToInt(const std::string& S) {
-  // Blanks around the number are tolerated, as a user retyping a value expects.
-  size_t Begin = S.find_first_not_of(" \t");
-  size_t End = S.find_last_not_of(" \t");
+  const char* First = S.data();
+  const char* Last = S.data() + S.size();
+  // from_chars takes a minus sign but no plus sign; a sign alone, or two, is no number.
+  if (First != Last && *First == '+' && Last - First > 1 && First[1] >= '0' && First[1] <= '9') ++First;
   int32_t Value = 0;
-  if (Begin != std::string::npos) {
-    const char* First = S.data() + Begin;
-    const char* Last = S.data() + End + 1;
-    if (*First == '+' && Last - First > 1 && First[1] != '-') ++First;
-    auto [Ptr, Ec] = std::from_chars(First, Last, Value, 10);
-    if (Ec == std::errc() && Ptr == Last) return Value;
-  }
+  auto [Ptr, Ec] = std::from_chars(First, Last, Value, 10);
+  if (First != Last && Ec == std::errc() && Ptr == Last) return Value;
   throw EConvertError("'" + S + "' is not a valid integer value");
 }
 
@@ -127,6 +128,28 @@ std::string ExpandFileName(const std::string& FileName) {
   std::error_code Ec;
   auto Abs = std::filesystem::absolute(FileName, Ec);
   return Ec ? FileName : Abs.lexically_normal().string();
+}
+
+std::string AbsoluteFileName(const std::string& FileName) {
+  if (FileName.empty()) return FileName;
+  std::error_code Ec;
+  const std::string Abs = std::filesystem::absolute(FileName, Ec).string();
+  if (Ec) return FileName;
+  // "." and doubled delimiters go, which never changes the file named; ".."
+  // stays, since after a link it leads into the link's target's parent.
+  std::string Result;
+  size_t Begin = 0;
+  while (Begin < Abs.size()) {
+    size_t End = Abs.find(PathDelim, Begin);
+    if (End == std::string::npos) End = Abs.size();
+    const std::string_view Part(Abs.data() + Begin, End - Begin);
+    if (!Part.empty() && Part != ".") (Result += PathDelim) += Part;
+    Begin = End + 1;
+  }
+  if (Result.empty()) Result = PathDelim;
+  // A trailing delimiter says "a folder": keep it, so that no file matches.
+  if (Abs.back() == PathDelim && Result.back() != PathDelim) Result += PathDelim;
+  return Result;
 }
 
 bool FileSystemIgnoresCase() {

@@ -61,12 +61,14 @@ class EFCreateError : public EStreamError {
   using EStreamError::EStreamError;
 };
 
-// Puts Arg in place of every "%s" of Fmt; "%%" stands for one "%". Any other
-// placeholder raises EFormatError: a setting or a file name is never handed to
-// a printf-style function, so no text can make this read memory it was not given.
+// Puts Arg in place of the "%s" of Fmt; "%%" stands for one "%". Any other
+// placeholder, or a second "%s", raises EFormatError: a setting or a file name
+// is never handed to a printf-style function, so no text can make this read
+// memory it was not given.
 std::string Format(const std::string& Fmt, const std::string& Arg);
 
-// Decimal text to a 32-bit integer; anything else raises EConvertError.
+// Decimal text to a 32-bit integer: an optional sign and digits, nothing
+// around them. Anything else, or a value out of range, raises EConvertError.
 int32_t StrToInt(const std::string& S);
 std::string IntToStr(int64_t Value);
 
@@ -97,8 +99,12 @@ std::string UserConfigFolder();
 std::string ExtractFilePath(const std::string& FileName);
 // Everything after the last path delimiter.
 std::string ExtractFileName(const std::string& FileName);
-// An absolute form of FileName, relative to the current folder.
+// An absolute form of FileName, relative to the current folder, with "." and
+// ".." resolved by their text.
 std::string ExpandFileName(const std::string& FileName);
+// FileName made absolute against the current folder, without "." parts: it
+// names the same file as FileName, whatever links it passes through.
+std::string AbsoluteFileName(const std::string& FileName);
 
 // Whether two file names name the same file by the host file system's rule
 // about letter case (exact on Linux).

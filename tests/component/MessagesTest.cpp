@@ -43,11 +43,13 @@ TEST_F(TOrvaneTest, QuestionTextWithoutPlaceholderShowsNoName) {
   EXPECT_EQ(Script->Boxes()[0].Text, "Unsaved changes. Save them?");
 }
 
-TEST_F(TOrvaneTest, QuestionTextWithASecondPlaceholderRaisesTheFormatError) {
+class TSecondPlaceholder : public TOrvaneTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TSecondPlaceholder, QuestionTextRaisesTheFormatError) {
   Orvane->NewFile();
   Calls.clear();
   Orvane->FileChanged = true;
-  Orvane->FileChangedString = "File %s has changed %d times";
+  Orvane->FileChangedString = GetParam();
   EXPECT_THROW(Orvane->NewFile(), EFormatError);
   EXPECT_THROW(Orvane->OpenFile(), EFormatError);
   EXPECT_TRUE(Script->Boxes().empty());
@@ -60,6 +62,9 @@ TEST_F(TOrvaneTest, QuestionTextWithASecondPlaceholderRaisesTheFormatError) {
   EXPECT_EQ(Script->Boxes()[0].Title, "Quillmere");
   EXPECT_EQ(Script->Boxes()[0].Flags, MB_OK | MB_ICONERROR);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, TSecondPlaceholder,
+                         ::testing::Values("File %s has changed %d times", "File %s changed. Save %s?"));
 
 TEST_F(TOrvaneTest, ErrorInACallbackReachesTheDefaultErrorBox) {
   auto* NewItem = AddOwnerItem(FileMenu, "&New");

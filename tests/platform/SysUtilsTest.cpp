@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include "SysUtils.h"
+
+namespace {
+
+TEST(FormatTest, PutsTheArgumentInItsOnePlaceholder) {
+  EXPECT_EQ(Format("File %s not found.", "a.txt"), "File a.txt not found.");
+  EXPECT_EQ(Format("No name here", "a.txt"), "No name here");
+  EXPECT_EQ(Format("%s: 100%%", "%s %d"), "%s %d: 100%");  // the argument is never a format
+}
+
+TEST(FormatTest, AnyPlaceholderWithoutItsArgumentRaisesTheFormatError) {
+  for (const char* Fmt : {"File %s … %s", "%s%s", "%d", "File %s has %d", "100%", "%x %s"})
+    EXPECT_THROW(Format(Fmt, "a.txt"), EFormatError) << Fmt;
+}
+
+TEST(StrToIntTest, TakesOnlyDecimalIntegers) {
+  const std::pair<const char*, int32_t> Accepted[] = {
+      {"5", 5}, {"-5", -5}, {"+5", 5}, {"007", 7}, {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}};
+  for (const auto& [Text, Value] : Accepted) EXPECT_EQ(StrToInt(Text), Value) << Text;
+  for (const char* Text : {"", " 4", "4 ", "\t5", "0x10", "5.0", "2147483648", "-2147483649", "+", "-", "+-5",
+                           "++5", "4a", "\n4"})
+    EXPECT_THROW(StrToInt(Text), EConvertError) << '"' << Text << '"';
+}
+
+}  // namespace
