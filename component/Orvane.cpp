@@ -121,9 +121,10 @@ void TOrvane::OwnerShow(TObject* Sender) {
   if (FOldOnShow) FOldOnShow(Sender);
   if (!IniFileName.empty()) LoadRecentFiles();
   if (ParamCountLook != 0) {
-    const std::string Param = ParamStr(ParamCountLook);
-    if (FileExists(Param) && OnOpen) {
-      const std::string FileName = ExpandFileName(Param);
+    // Absolute, but with every ".." kept: after a link, "link/../x" is not
+    // the "x" beside the link. The name checked is the name opened.
+    const std::string FileName = AbsoluteFileName(ParamStr(ParamCountLook));
+    if (FileExists(FileName) && OnOpen) {
       if (OnOpen(FileName)) {
         SetCurrentFile(FileName);
         AddToRecent();

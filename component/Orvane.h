@@ -101,8 +101,9 @@ class TOrvane : public TComponent {
   void Notification(TComponent* AComponent) override;
 
  private:
-  // True when the caller may go on: nothing to save, the answer was No, or
-  // the answer was Yes and the document was saved.
+  // Asks about unsaved changes. False after Cancel; true otherwise (nothing
+  // to save, No, or Yes whatever became of the save). After a Yes whose save
+  // did not happen, FSaveCancelled is raised: the asking operation stops.
   bool QuerySave();
   // The Yes of the question started a save that did not happen: the asking
   // operation stops. Lowers the report.

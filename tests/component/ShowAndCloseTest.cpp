@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "FileIO.h"
 #include "TestWindow.h"
 
 namespace {
@@ -110,10 +111,39 @@ TEST_F(TOrvaneTest, RelativeStartFileIsMadeAbsolute) {
   SetCommandLine({Prefix + "quillmere", "./rel.txt"});
   Form->Show();
   std::filesystem::current_path(Before);
-  EXPECT_EQ(Orvane->CurrentFileName(), Prefix + "docs/rel.txt");
+  EXPECT_EQ(Orvane->CurrentFileName(), Prefix + "docs/rel.txt");  // "./" goes
   EXPECT_EQ(Calls, TStrings{"open docs/rel.txt"});
   EXPECT_EQ(Entries(), TStrings{"docs/rel.txt"});
   EXPECT_EQ(Captions, TStrings{"docs/rel.txt"});
+}
+
+// "link/../x.txt" is the x.txt beside the link's target: that is the file
+// checked and the file opened, never the x.txt beside the link.
+TEST_F(TOrvaneTest, StartFileThroughALinkAndDotDotIsTheFileItNames) {
+  MakeFile("target/sub/keep.txt");
+  MakeFile("target/x.txt", "beside the target");
+  MakeFile("x.txt", "beside the link");
+  std::filesystem::create_directory_symlink(Folder / "target/sub", Folder / "link");
+  const auto Before = std::filesystem::current_path();
+  std::filesystem::current_path(Folder);
+  SetCommandLine({Prefix + "quillmere", "link/../x.txt"});
+  Orvane->OnOpen = [this](const std::string& Name) {
+    Calls.push_back(Rel("open " + Name));
+    return ReadFileBytes(Name) == "beside the target";
+  };
+  Form->Show();
+  std::filesystem::current_path(Before);
+  EXPECT_EQ(Calls, TStrings{"open link/../x.txt"});
+  EXPECT_EQ(Orvane->CurrentFileName(), Prefix + "link/../x.txt");
+  EXPECT_FALSE(Orvane->IsNewFile());
+
+  // Only the link's side has the file: nothing is opened, New runs.
+  std::filesystem::remove(Folder / "target/x.txt");
+  SetCommandLine({Prefix + "quillmere", Prefix + "link/../x.txt"});
+  Calls.clear();
+  ASSERT_TRUE(Form->CloseRequested());
+  Form->Show();
+  EXPECT_EQ(Calls, TStrings{"new link/../x.txt"});
 }
 
 TEST_F(TOrvaneTest, ShowHookFillsIniPathBeforeTheOwnersHandlerRuns) {
