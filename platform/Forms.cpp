@@ -91,6 +91,13 @@ void TApplication::Terminate() {
   if (HasBackend()) Backend().Terminate();
 }
 
+bool TApplication::SessionEndAllowed() {
+  if (!FMainForm) return true;
+  bool Allowed = false;
+  Dispatch([&] { Allowed = FMainForm->CloseQuery(); });
+  return Allowed;
+}
+
 int TApplication::MessageBox(const std::string& Text, const std::optional<std::string>& Title, int Flags) {
   return Backend().MessageBox(Text, Title ? Title : std::optional<std::string>(FTitle), Flags);
 }

@@ -97,6 +97,11 @@ class TApplication : public TComponent {
   void Terminate();
   bool Terminated() const { return FTerminated; }
 
+  // The system's session is ending: true when the main form lets it end.
+  // The form's close query decides; an error inside it is shown in the
+  // default error box and refuses, since ending would lose what it guards.
+  bool SessionEndAllowed();
+
   // Title absent: the application's title stands above the text.
   int MessageBox(const std::string& Text, const std::optional<std::string>& Title, int Flags);
   // The default error box: the error's text under the application's title.

@@ -1,7 +1,10 @@
 #include "QtBackend.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
@@ -10,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 #include "Dialogs.h"
 #include "Forms.h"
@@ -81,6 +85,43 @@ QStringList NameFilters(const std::string& Filter) {
   return Result;
 }
 
+// Qt's own file dialog reads a typed name that holds '"' as a list of quoted
+// names, and would hand back another file than the one typed. We never ask
+// for several files, so such a name is taken whole, with the same default
+// suffix, folder and overwrite question the dialog gives any other name.
+class TQtFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  // The name taken whole, when the dialog was accepted with one.
+  std::optional<QString> TypedName;
+
+ protected:
+  void accept() override {
+    // A native dialog has no such field and returns the name as chosen.
+    auto* Edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString Typed = Edit ? Edit->text() : QString();
+    if (!Typed.contains(QLatin1Char('"'))) return QFileDialog::accept();
+    QString Path = directory().absoluteFilePath(Typed);
+    if (QFileInfo(Path).isDir()) {
+      setDirectory(Path);
+      Edit->clear();
+      return;
+    }
+    if (!defaultSuffix().isEmpty() && !QFileInfo(Path).fileName().contains(QLatin1Char('.')))
+      Path += QLatin1Char('.') + defaultSuffix();
+    if (acceptMode() == AcceptSave && QFileInfo::exists(Path) && !testOption(DontConfirmOverwrite)) {
+      const auto Answer = QMessageBox::warning(
+          this, windowTitle(),
+          QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(Path).fileName()),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+      if (Answer != QMessageBox::Yes) return;
+    }
+    TypedName = Path;
+    QDialog::accept();
+  }
+};
+
 class TQtBackend : public TBackend {
  public:
   TQtBackend(int& Argc, char** Argv) : FApp(Argc, Argv) {
@@ -118,8 +159,12 @@ class TQtBackend : public TBackend {
 
   bool ExecuteFileDialog(TFileDialog& Dialog) override {
     const bool Open = Dialog.Kind() == TFileDialogKind::Open;
-    QFileDialog Box(DialogParent());
-    Box.setOption(QFileDialog::DontUseNativeDialog);
+    // The desktop's own dialog (GTK's, KDE's, the XDG portal's) whenever Qt's
+    // platform theme offers one: it is the dialog users know, with their
+    // bookmarks. Where none exists (offscreen, a bare X server) Qt shows its
+    // own; the tests ask for Qt's own everywhere (Qt::AA_DontUseNativeDialogs),
+    // so that they can drive it. This is the one place the choice is made.
+    TQtFileDialog Box(DialogParent());
     Box.setAcceptMode(Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // A typed name of a missing file comes back to the caller, who decides.
     Box.setFileMode(QFileDialog::AnyFile);
@@ -131,7 +176,12 @@ class TQtBackend : public TBackend {
       if (!Folder.empty()) Box.setDirectory(ToQString(Folder));
       Box.selectFile(ToQString(ExtractFileName(Dialog.FileName)));
     }
-    if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty()) return false;
+    if (Box.exec() != QDialog::Accepted) return false;
+    if (Box.TypedName) {
+      Dialog.FileName = FromQString(*Box.TypedName);
+      return true;
+    }
+    if (Box.selectedFiles().isEmpty()) return false;
     Dialog.FileName = FromQString(Box.selectedFiles().constFirst());
     return true;
   }
@@ -159,10 +209,10 @@ class TQtBackend : public TBackend {
  private:
   // The session is ending: the main form may refuse, as at a close request.
   static void CommitData(QSessionManager& Manager) {
-    if (!Application || !Application->MainForm() || !Manager.allowsInteraction()) return;
-    bool CanClose = true;
-    DispatchFromQt([&] { CanClose = Application->MainForm()->CloseQuery(); });
-    if (!CanClose) Manager.cancel();
+    if (!Application || !Manager.allowsInteraction()) return;
+    bool Allowed = false;
+    DispatchFromQt([&] { Allowed = Application->SessionEndAllowed(); });
+    if (!Allowed) Manager.cancel();
     Manager.release();
   }
 

@@ -61,6 +61,10 @@ void TQtFormWindow::BuildControls() {
   for (int i = 0; i < FForm.ComponentCount(); ++i)
     if (auto* Control = dynamic_cast<TControl*>(FForm.Components(i))) Controls.push_back(Control);
   for (TControl* Control : Controls) CreateControlPeer(*Control, FClient);
+  // Once every control has its widget: a control that refers to another
+  // (an up-down's edit) may have been given its widget before the other.
+  for (TControl* Control : Controls)
+    if (Control->Peer()) Control->Peer()->Changed();
   // Tab order follows TabOrder, controls without one after the rest.
   std::stable_sort(Controls.begin(), Controls.end(), [](const TControl* A, const TControl* B) {
     return static_cast<unsigned>(A->TabOrder()) < static_cast<unsigned>(B->TabOrder());

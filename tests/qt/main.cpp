@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include <csignal>
@@ -14,6 +15,9 @@
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   std::signal(SIGXFSZ, SIG_IGN);
+  // Qt's own file dialog, whatever platform theme the desktop running the
+  // tests has: the tests drive its widgets.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   ::testing::InitGoogleTest(&argc, argv);
   SetBackend(CreateQtBackend(argc, argv));
   const int Result = RUN_ALL_TESTS();

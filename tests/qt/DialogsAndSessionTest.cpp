@@ -1,0 +1,143 @@
+
+#include "ModalAnswerer.h"
+#include "QtTextView.h"
+#include "WindowFixture.h"
+
+namespace {
+
+QString BoxText(QWidget* Box) {
+  auto* Message = qobject_cast<QMessageBox*>(Box);
+  return Message ? Message->text() : QStringLiteral("(not a message box)");
+}
+
+void CancelDialog(QWidget* Dialog) { static_cast<QDialog*>(Dialog)->reject(); }
+
+TEST_F(TWindowTest, SaveDialogAsksBeforeReplacingAFileAndNoLeavesItAlone) {
+  const auto Existing = MakeFile("existing.txt", "keep me");
+  ShowWindow();
+  QTest::keyClicks(WidgetOf<TQtTextView>(Form->Memo1), "new words");
+  QString Question;
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Dialog) { ChooseFile(Dialog, Existing); });
+    Answers.Expect([&](QWidget* Box) {
+      Question = BoxText(Box);
+      PressButton(Box, QMessageBox::No);
+    });
+    Answers.Expect(CancelDialog);  // back in the Save dialog
+    FileMenuWidget()->actions().at(3)->trigger();  // Save As...
+  }
+  EXPECT_TRUE(Question.contains(QStringLiteral("already exists"))) << Question.toStdString();
+  EXPECT_EQ(ReadAll(Existing), "keep me");
+  EXPECT_TRUE(Form->Orvane->FileChanged);
+  EXPECT_EQ(Window()->windowTitle(), "TOrvane - New File");
+}
+
+TEST_F(TWindowTest, TypedNameOfAMissingFileInTheOpenDialogGivesTheNotFoundMessage) {
+  ShowWindow();
+  const auto Missing = (Folder / "missing.txt").string();
+  QString Message;
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Dialog) { ChooseFile(Dialog, Missing); });
+    Answers.Expect([&](QWidget* Box) {
+      Message = BoxText(Box);
+      PressButton(Box, QMessageBox::Ok);
+    });
+    FileMenuWidget()->actions().at(1)->trigger();  // Open...
+  }
+  EXPECT_EQ(Message.toStdString(), "File " + Missing + " not found.");
+  EXPECT_EQ(Window()->windowTitle(), "TOrvane - New File");
+}
+
+// Qt's dialog reads '"' in a typed name as quoting a list of names.
+TEST_F(TWindowTest, ATypedNameWithAQuoteIsTakenWhole) {
+  const auto Quoted = MakeFile("say \"hi\".txt", "quoted");
+  MakeFile("hi", "the wrong file");
+  ShowWindow();
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Dialog) { ChooseFile(Dialog, Quoted); });
+    FileMenuWidget()->actions().at(1)->trigger();  // Open...
+  }
+  EXPECT_EQ(Form->Orvane->CurrentFileName(), Quoted);
+  EXPECT_EQ(WidgetOf<TQtTextView>(Form->Memo1)->Text(), "quoted");
+
+  const auto Missing = (Folder / "a\"b.txt").string();
+  QString Message;
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Dialog) { ChooseFile(Dialog, Missing); });
+    Answers.Expect([&](QWidget* Box) {
+      Message = BoxText(Box);
+      PressButton(Box, QMessageBox::Ok);
+    });
+    FileMenuWidget()->actions().at(1)->trigger();
+  }
+  EXPECT_EQ(Message.toStdString(), "File " + Missing + " not found.");
+
+  // Saved under a quoted name: the default suffix is added and an existing
+  // file is asked about, as for any other name.
+  QTest::keyClicks(WidgetOf<TQtTextView>(Form->Memo1), "!");
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Dialog) { ChooseFile(Dialog, (Folder / "say \"hi\"").string()); });
+    Answers.Expect([](QWidget* Box) { PressButton(Box, QMessageBox::Yes); });
+    FileMenuWidget()->actions().at(3)->trigger();  // Save As...
+  }
+  EXPECT_EQ(ReadAll(Quoted), "!quoted");
+  EXPECT_EQ(ReadAll(Folder / "hi"), "the wrong file");
+}
+
+TEST_F(TWindowTest, UpAndDownInTheEditStepTheListSize) {
+  ShowWindow();
+  auto* Edit = WidgetOf<QLineEdit>(Form->Edit1);
+  Edit->setFocus();
+  QTest::keyClick(Edit, Qt::Key_Up);
+  QTest::keyClick(Edit, Qt::Key_Up);
+  EXPECT_EQ(Edit->text(), "6");
+  EXPECT_EQ(Form->UpDown1->Position(), 6);
+  EXPECT_EQ(Form->Orvane->MaxList(), 6);
+  QTest::keyClick(Edit, Qt::Key_Down);
+  EXPECT_EQ(Edit->text(), "5");
+  EXPECT_EQ(Form->Orvane->MaxList(), 5);
+  Edit->selectAll();
+  QTest::keyClicks(Edit, "1");
+  QTest::keyClick(Edit, Qt::Key_Down);  // the bottom of the range holds
+  EXPECT_EQ(Edit->text(), "1");
+  EXPECT_EQ(Form->Orvane->MaxList(), 1);
+}
+
+TEST_F(TWindowTest, SessionEndIsRefusedByCancelAndByAQuestionThatFails) {
+  ShowWindow();
+  EXPECT_TRUE(App->SessionEndAllowed());  // nothing to save
+  QTest::keyClicks(WidgetOf<TQtTextView>(Form->Memo1), "unsaved");
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([](QWidget* Box) { PressButton(Box, QMessageBox::Cancel); });
+    EXPECT_FALSE(App->SessionEndAllowed());
+  }
+  // A question that can't be asked must not let the changes go.
+  Form->Orvane->FileChangedString = "File %s has %d changes";
+  QString Error;
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Box) {
+      Error = BoxText(Box);
+      PressButton(Box, QMessageBox::Ok);
+    });
+    EXPECT_FALSE(App->SessionEndAllowed());
+  }
+  EXPECT_TRUE(Error.contains(QStringLiteral("invalid"))) << Error.toStdString();
+  EXPECT_TRUE(Window()->isVisible());
+  EXPECT_TRUE(Form->Orvane->FileChanged);
+  Form->Orvane->FileChangedString = "File %s has changed.";
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([](QWidget* Box) { PressButton(Box, QMessageBox::No); });
+    EXPECT_TRUE(App->SessionEndAllowed());
+  }
+  EXPECT_TRUE(Window()->isVisible());  // the session ends the program, not the question
+}
+
+}  // namespace
