@@ -255,6 +255,11 @@ bool IsPermissionError(int Err) { return Err == EACCES || Err == EPERM; }
 
 void SaveResolved(const std::string& Path, std::string_view Bytes) {
   const TTarget Target = InspectTarget(Path);
+  // A rename needs only the folder's permission, so the file's own is asked
+  // first: a file the user may not write is refused as a direct write would
+  // refuse it. With the effective ids, as open() checks; root keeps its
+  // rights. No trial open: it would block on a FIFO and wake file watchers.
+  if (Target.Exists && ::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) != 0) Fail(errno);
   // Replacing one of several names would split it from the others.
   if (Target.Exists && Target.St.st_nlink > 1) return WriteInPlace(Path, Bytes);
   try {

@@ -15,7 +15,8 @@ std::string ReadFileBytes(const std::string& FileName);
 void WriteFileAtomic(const std::string& FileName, std::string_view Bytes);
 
 // A document save: like WriteFileAtomic, following a symbolic link to the
-// file it names (the link stays a link). Where a temporary file can't be
+// file it names (the link stays a link). A file the user has no right to
+// write is refused with the system's reason, however the folder stands. Where a temporary file can't be
 // used (the folder is not writable but the file is, the file has other hard
 // links, or its owner can't be kept) it writes the file in place.
 void SaveFileSafely(const std::string& FileName, std::string_view Bytes);

@@ -13,7 +13,16 @@ const std::string OldDocument = "old text\nsecond line\n";
 // Larger than the file-size limit and than the small disk.
 const std::string NewText = std::string(3 * 512 * 1024, 'n') + "\n";
 
-enum class TFault { FileSizeLimit, ReadOnlyFolder, TargetIsAFolder, FolderRemoved, DiskFull };
+enum class TFault {
+  FileSizeLimit,
+  ReadOnlyFolder,
+  TargetIsAFolder,
+  FolderRemoved,
+  DiskFull,
+  ReadOnlyFile,  // mode 0444 in a folder its user may write
+  FsyncFails,    // the temporary file's flush, as a failing disk reports it
+  CloseFails,    // the temporary file's close, as NFS reports a failed flush
+};
 
 struct TFaultCase {
   const char* Name;
@@ -30,6 +39,20 @@ const TFaultCase FaultCases[] = {
     {"DiskFull", TFault::DiskFull},
 };
 
+// Faults of a document save only: Options.ini is the component's to write,
+// and no one makes it read-only to keep its list.
+const TFaultCase DocumentOnlyCases[] = {
+    {"ReadOnlyFile", TFault::ReadOnlyFile},
+    {"FsyncFails", TFault::FsyncFails},
+    {"CloseFails", TFault::CloseFails},
+};
+
+std::vector<TFaultCase> DocumentFaultCases() {
+  std::vector<TFaultCase> Cases(std::begin(FaultCases), std::end(FaultCases));
+  Cases.insert(Cases.end(), std::begin(DocumentOnlyCases), std::end(DocumentOnlyCases));
+  return Cases;
+}
+
 // The child got going and ended by itself, neither killed nor failing.
 void ExpectEndedWell(const TChildResult& Child) {
   ASSERT_TRUE(Child.Ran) << "could not set up the child";
@@ -43,7 +66,7 @@ class TFaultTest : public ::testing::TestWithParam<TFaultCase> {
 
   TChildOptions ChildOptions() const {
     TChildOptions Options;
-    Options.AsNobody = Fault() == TFault::ReadOnlyFolder;
+    Options.AsNobody = Fault() == TFault::ReadOnlyFolder || Fault() == TFault::ReadOnlyFile;
     Options.FileSizeLimit = Fault() == TFault::FileSizeLimit ? SizeLimit : 0;
     return Options;
   }
@@ -59,14 +82,18 @@ class TFaultTest : public ::testing::TestWithParam<TFaultCase> {
       Spit(Target, Old);
       FillDisk(Folder);
     }
-    if (Fault() == TFault::ReadOnlyFolder) {
-      if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and a 'nobody' user to make a folder read-only for its user";
+    if (Fault() == TFault::ReadOnlyFolder || Fault() == TFault::ReadOnlyFile) {
+      if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and a 'nobody' user to take rights away from a user";
       ::chown(Folder.c_str(), NobodyUid(), NobodyGid());
       ::chown(Target.c_str(), NobodyUid(), NobodyGid());
       ::chmod(Target.c_str(), TargetMode);
-      ::chmod(Folder.c_str(), 0555);
+      ::chmod(Folder.c_str(), Fault() == TFault::ReadOnlyFolder ? 0555 : 0755);
     }
   }
+
+  // The fault comes from the system itself: nothing the program can do
+  // afterwards in this child writes a file.
+  bool BreaksTheSystem() const { return Fault() == TFault::FsyncFails || Fault() == TFault::CloseFails; }
 
   // In the child, after the file was read and before it is written.
   void Break(const std::string& Folder, const std::string& Target) const {
@@ -76,6 +103,9 @@ class TFaultTest : public ::testing::TestWithParam<TFaultCase> {
       Spit(Target + "/inside", "kept");
     }
     if (Fault() == TFault::FolderRemoved) fs::remove_all(Folder);
+    if (BreaksTheSystem() &&
+        !FailSyscallFrom(Fault() == TFault::FsyncFails ? SYS_fsync : SYS_close, NextFreeFd(), EIO))
+      ::_exit(100);
   }
 
   // What stands at Target afterwards is what stood there before the fault.
@@ -124,6 +154,7 @@ TEST_P(TDocumentSaveFault, OldFileWholeUserToldTextKept) {
     Report += "boxes=" + std::to_string(Session.Script->Boxes().size()) + "\n";
     Report += "changed=" + std::to_string(Session.Form->Orvane->FileChanged) + "\n";
     Report += "kept=" + std::to_string(Session.Form->Memo1->Text() == NewText) + "\n";
+    if (BreaksTheSystem()) return Report + "rescued=1\n";
     // The program goes on: the text can still be saved somewhere else.
     const rlimit NoLimit{RLIM_INFINITY, RLIM_INFINITY};
     ::setrlimit(RLIMIT_FSIZE, &NoLimit);
@@ -136,6 +167,12 @@ TEST_P(TDocumentSaveFault, OldFileWholeUserToldTextKept) {
   auto Report = ParseReport(Child.Report);
   EXPECT_EQ(Report["boxes"], "1") << Child.Report;
   EXPECT_TRUE(Report["box"].starts_with("Cannot create file " + Doc + ". ")) << Report["box"];
+  if (Fault() == TFault::ReadOnlyFile) {
+    EXPECT_EQ(Report["box"], "Cannot create file " + Doc + ". " + SysErrorMessage(EACCES));
+  }
+  if (BreaksTheSystem()) {
+    EXPECT_EQ(Report["box"], "Cannot create file " + Doc + ". " + SysErrorMessage(EIO));
+  }
   EXPECT_EQ(Report["icon"], std::to_string(MB_ICONERROR));
   EXPECT_EQ(Report["changed"], "1");
   EXPECT_EQ(Report["kept"], "1");
@@ -143,7 +180,7 @@ TEST_P(TDocumentSaveFault, OldFileWholeUserToldTextKept) {
   ExpectOldStateKept(Docs, Doc, OldDocument);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, TDocumentSaveFault, ::testing::ValuesIn(FaultCases),
+INSTANTIATE_TEST_SUITE_P(Faults, TDocumentSaveFault, ::testing::ValuesIn(DocumentFaultCases()),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 // ---- Options.ini at exit ----

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -94,6 +102,43 @@ inline void FillDisk(const std::string& Folder) {
   std::ofstream Out(Folder + "filler", std::ios::binary);
   const std::string Block(4096, 'f');
   while (Out.write(Block.data(), Block.size())) Out.flush();
+}
+
+// From now on, in this process, system call Nr fails with Err for every
+// file descriptor numbered FirstFd or higher, without doing anything: a
+// seccomp filter, so that no library call can get round it. Meant for a
+// forked child. FirstFd is the lowest free descriptor (see NextFreeFd), so
+// that the files the code under test opens afterwards are the ones hit.
+// False where the system refuses the filter.
+inline bool FailSyscallFrom(long Nr, int FirstFd, int Err) {
+#if defined(__x86_64__)
+  constexpr uint32_t Arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  constexpr uint32_t Arch = AUDIT_ARCH_AARCH64;
+#else
+  return false;
+#endif
+  sock_filter Filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Arch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(Nr), 0, 3),
+      // The descriptor is an int: the low half of the first argument.
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, static_cast<uint32_t>(FirstFd), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<uint32_t>(Err) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog Program{static_cast<unsigned short>(std::size(Filter)), Filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &Program) == 0;
+}
+
+// The descriptor the next open() will get.
+inline int NextFreeFd() {
+  const int Fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (Fd >= 0) ::close(Fd);
+  return Fd;
 }
 
 struct TChildOptions {

@@ -433,3 +433,31 @@ TEST_F(FileIOTest, SaveOfAFileNobodyMayWriteFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file its user may not write is refused even where the folder would let a
+// new file be renamed over it; root keeps its rights.
+TEST_F(FileIOTest, SaveRefusesAFileTheUserMayNotWrite) {
+  REQUIRE_NOBODY();
+  fs::create_directory(Path("mine"));
+  const std::string File = Path("mine/doc.txt");
+  Spit(File, "old");
+  ::chmod(File.c_str(), 0444);
+  ASSERT_EQ(::chown(File.c_str(), FNobody->Uid, FNobody->Gid), 0);
+  ASSERT_EQ(::chown(Path("mine").c_str(), FNobody->Uid, FNobody->Gid), 0);
+  ::chmod(Path("mine").c_str(), 0755);
+  EXPECT_EQ(AsNobody(*FNobody, [&] { return RaisedBy<EFCreateError>([&] { SaveFileSafely(File, "new"); }); }),
+            CreateError(File, EACCES));
+  EXPECT_EQ(Slurp(File), "old");
+  EXPECT_EQ(StatOf(File).st_mode & 07777, 0444u);
+  EXPECT_EQ(Entries("mine"), std::set<std::string>{"doc.txt"});
+
+  SaveFileSafely(File, "by root");
+  EXPECT_EQ(Slurp(File), "by root");
+  EXPECT_EQ(StatOf(File).st_mode & 07777, 0444u);
+  EXPECT_EQ(StatOf(File).st_uid, FNobody->Uid);
+  EXPECT_EQ(Entries("mine"), std::set<std::string>{"doc.txt"});
+}
+
+}  // namespace
