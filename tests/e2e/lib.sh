@@ -36,15 +36,34 @@ fail() {
   exit 1
 }
 
+# wait_until DESCRIPTION COMMAND...: polls COMMAND for up to 10 s; fails
+# with DESCRIPTION when it never succeeds.
+wait_until() {
+  local what="$1"
+  shift
+  for _ in $(seq 100); do
+    "$@" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "$what"
+}
+
 start_xvfb() {
   local fd_file="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$fd_file" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
     sleep 0.05
   done
+  if [ ! -s "$fd_file" ]; then
+    cat "$WORK/xvfb.log" >&2
+    XVFB_PID=""
+    fail "Xvfb did not start"
+  fi
   export DISPLAY=":$(head -n1 "$fd_file")"
+  xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
 }
 
 # start_app [args...]: starts the program and waits for its main window.
@@ -64,31 +83,38 @@ title() { xdotool getwindowname "$MAIN_WIN"; }
 
 focus_main() { xdotool windowfocus --sync "$MAIN_WIN" 2>/dev/null || true; }
 
-# key KEYS...: keys to the window that has the focus.
+# key KEYS...: keys to the window that has the focus. Callers wait for what
+# the keys bring about (a window, a title, a file), never a fixed time.
 key() {
   xdotool key --delay 60 "$@"
-  sleep 0.3
 }
 
 # wait_for_window TITLE: a visible window named exactly TITLE appears, and
 # has the keyboard before anything is typed: a slow start (a sanitized build)
 # would otherwise lose the first keys.
 wait_for_window() {
-  local win
-  for _ in $(seq 60); do
+  local win=""
+  for _ in $(seq 100); do
     win=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-    if [ -n "$win" ]; then
-      xdotool windowfocus --sync "$win" 2>/dev/null || true
-      sleep 0.2
-      return 0
-    fi
+    [ -n "$win" ] && break
     sleep 0.1
   done
-  fail "no window named '$1'"
+  [ -n "$win" ] || fail "no window named '$1'"
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  wait_until "the window '$1' did not take the keyboard" has_focus "$win"
 }
 
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# wait_window_gone TITLE: no visible window is named exactly TITLE.
+wait_window_gone() {
+  wait_until "the window '$1' stayed" window_absent "$1"
+}
+
+window_absent() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+
 wait_for_title() {
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     [ "$(title 2>/dev/null || true)" = "$1" ] && return 0
     sleep 0.1
   done
@@ -102,7 +128,7 @@ open_with_dialog() {
   wait_for_window "Open"
   xdotool type --delay 20 "$1"
   key Return
-  sleep 0.3
+  wait_window_gone "Open"
 }
 
 # exit_app: File > Exit, then the program ends.
@@ -135,18 +161,24 @@ answer_file_dialog() {
   key ctrl+a
   xdotool type --delay 20 "$2"
   key Return
-  sleep 0.3
+  wait_window_gone "$1"
 }
 
 # wait_for_file PATH: a save has written PATH.
 wait_for_file() {
-  for _ in $(seq 50); do
-    [ -e "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$1 was not written"
+  wait_until "$1 was not written" test -e "$1"
 }
+
+# wait_for_content PATH TEXT: PATH holds exactly TEXT.
+wait_for_content() {
+  wait_until "$1 holds '$(cat "$1" 2>/dev/null || true)', expected '$2'" has_content "$1" "$2"
+}
+
+has_content() { [ "$(cat "$1")" = "$2" ]; }
 
 ini_value() { sed -n "s/^$1=//p" "$APP_DIR/Options.ini" | tr -d '\r'; }
 
+# Qt's own dialogs, whatever desktop the tests run from: the scripts type
+# into them.
+export QT_QPA_PLATFORMTHEME=generic
 start_xvfb

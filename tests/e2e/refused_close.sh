@@ -7,7 +7,7 @@ xdotool type --delay 20 "unsaved words"
 key alt+f x
 wait_for_window "My Caption"
 key Escape
-sleep 0.5
+wait_window_gone "My Caption"
 kill -0 "$APP_PID" || fail "the program ended after Cancel"
 xdotool search --onlyvisible --name '^TOrvane - New File$' >/dev/null || fail "the window went after Cancel"
 focus_main
