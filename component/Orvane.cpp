@@ -48,8 +48,10 @@ TOrvane::TOrvane(TComponent* AOwner) : TComponent(AOwner) {
   if (!Form) throw EInvalidCast();
   FOldOnCloseQuery = Form->OnCloseQuery;
   FOldOnShow = Form->OnShow;
+  FOldOnActivate = Form->OnActivate;
   Form->OnCloseQuery = [this](TObject* Sender, bool& CanClose) { OwnerCloseQuery(Sender, CanClose); };
   Form->OnShow = [this](TObject* Sender) { OwnerShow(Sender); };
+  Form->OnActivate = [this](TObject* Sender) { OwnerActivate(Sender); };
 }
 
 TOrvane::~TOrvane() {
@@ -117,6 +119,7 @@ std::string TOrvane::DefaultIniPath() {
 }
 
 void TOrvane::OwnerShow(TObject* Sender) {
+  TBusy Busy(FBusy);
   if (IniPath.empty()) IniPath = DefaultIniPath();
   if (FOldOnShow) FOldOnShow(Sender);
   if (!IniFileName.empty()) LoadRecentFiles();
@@ -139,9 +142,60 @@ void TOrvane::OwnerShow(TObject* Sender) {
 }
 
 void TOrvane::OwnerCloseQuery(TObject* Sender, bool& CanClose) {
+  TBusy Busy(FBusy);
   CanClose = QuerySave() && !FSaveCancelled;
   FSaveCancelled = false;
   if (FOldOnCloseQuery) FOldOnCloseQuery(Sender, CanClose);
+}
+
+// The window is back in the user's hands: a file changed on disk since the
+// document last matched it is dealt with once, by reloading it or, with
+// unsaved changes, by asking first.
+void TOrvane::OwnerActivate(TObject* Sender) {
+  if (CheckFileOnDisk && FBusy == 0 && FDiskKnown) {
+    TBusy Busy(FBusy);
+    const std::optional<TFileIdentity> Now = Backend().FileIdentity(FCurrentFileName);
+    if (Now != FDiskFile && !(FDiskSeen && *FDiskSeen == Now)) {
+      FDiskSeen.emplace(Now);
+      if (!Now)
+        FileChanged = true;  // deleted: the text in the window is now the only copy
+      else if (!FileChanged || Application->MessageBox(Format(ReloadQueryString, FCurrentFileName), std::nullopt,
+                                                       MB_YESNO | MB_ICONWARNING) == IDYES)
+        ReloadFromDisk();
+    }
+  }
+  if (FOldOnActivate) FOldOnActivate(Sender);
+}
+
+// The same file again, in place: name, recent list, menu and caption stay.
+// A failed reload is not tried again until the file changes once more, and
+// the next save still asks, since the text is not what the disk holds.
+void TOrvane::ReloadFromDisk() {
+  if (!OnOpen || !OnOpen(FCurrentFileName)) return;
+  FileChanged = false;
+  RememberDiskFile();
+}
+
+void TOrvane::RememberDiskFile() {
+  FDiskKnown = true;
+  FDiskFile = Backend().FileIdentity(FCurrentFileName);
+  FDiskSeen.reset();
+}
+
+void TOrvane::ForgetDiskFile() {
+  FDiskKnown = false;
+  FDiskFile.reset();
+  FDiskSeen.reset();
+}
+
+bool TOrvane::MayOverwriteDiskFile() {
+  if (!CheckFileOnDisk || !FDiskKnown) return true;
+  const std::optional<TFileIdentity> Now = Backend().FileIdentity(FCurrentFileName);
+  // A deleted file is simply written again.
+  if (!Now || Now == FDiskFile) return true;
+  FDiskSeen.emplace(Now);
+  return Application->MessageBox(Format(FileOnDiskChangedString, FCurrentFileName), std::nullopt,
+                                 MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 // ---- Document commands and the save-changes question ----
@@ -168,20 +222,24 @@ bool TOrvane::TakeSaveCancelled() {
 }
 
 void TOrvane::NewFile() {
+  TBusy Busy(FBusy);
   if (!QuerySave() || TakeSaveCancelled()) return;
   if (!OnNew || !OnNew(FCurrentFileName)) return;
   SetCurrentFile(DefaultFileName);
+  ForgetDiskFile();
   FIsNewFile = true;
   ReportCaption();
 }
 
 void TOrvane::OpenFile() {
+  TBusy Busy(FBusy);
   if (!QuerySave() || TakeSaveCancelled()) return;
   if (!FOpenDialog || !FOpenDialog->Execute()) return;
   OpenChosenFile(FOpenDialog->FileName);
 }
 
 void TOrvane::OpenFileName(const std::string& FileName) {
+  TBusy Busy(FBusy);
   if (!QuerySave() || TakeSaveCancelled()) return;
   OpenChosenFile(FileName);
 }
@@ -200,17 +258,24 @@ void TOrvane::OpenChosenFile(const std::string& FileName) {
 }
 
 void TOrvane::SaveFile() {
+  TBusy Busy(FBusy);
   if (FIsNewFile) {
     SaveWithDialog();
     return;
   }
-  if (OnSave && OnSave(FCurrentFileName)) {
+  // No is a save that did not happen: FileChanged stays, and an operation
+  // that asked for the save stops.
+  if (!OnSave || !MayOverwriteDiskFile()) return;
+  if (OnSave(FCurrentFileName)) {
     FileChanged = false;
     FIsNewFile = false;
+    RememberDiskFile();
   }
 }
 
+// The Save dialog's own question is the only one: the user chose the name.
 void TOrvane::SaveFileAs() {
+  TBusy Busy(FBusy);
   FInSaveAs = true;
   try {
     SaveWithDialog();
@@ -244,6 +309,7 @@ void TOrvane::ShowNotFound(const std::string& FileName) {
 void TOrvane::SetCurrentFile(const std::string& FileName) {
   FCurrentFileName = FileName;
   FileChanged = false;
+  RememberDiskFile();
 }
 
 void TOrvane::ReportCaption() {
@@ -361,6 +427,7 @@ void TOrvane::RemoveEntriesFromFormerMenu() {
 }
 
 void TOrvane::RecentItemClick(TObject* Sender) {
+  TBusy Busy(FBusy);
   auto* Item = dynamic_cast<TMenuItem*>(Sender);
   if (!Item || !FFileMenu || !FRecentSeparator) return;
   // Everything needed from the item is taken now: the rebuild below frees it.

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Classes.h"
 #include "Dialogs.h"
+#include "FileIO.h"
 #include "Forms.h"
 #include "IniFiles.h"
 #include "Menus.h"
@@ -24,8 +26,14 @@ using TSetCaption = std::function<void(const std::string& FileName)>;
 // It never touches the document: the owner loads, saves and clears it through
 // OnOpen, OnSave and OnNew.
 //
-// The owner must be a form: the component hooks its show and close-query
-// handlers at construction and chains the ones it found there.
+// The owner must be a form: the component hooks its show, close-query and
+// activation handlers at construction and chains the ones it found there.
+//
+// The component also watches the document's file on disk (CheckFileOnDisk):
+// a save asks before it replaces what another program wrote there, and when
+// the window is activated again a changed file is reloaded through OnOpen
+// (asking first when there are unsaved changes). A deleted file raises
+// FileChanged, so that closing asks before the text is lost.
 class TOrvane : public TComponent {
  public:
   explicit TOrvane(TComponent* AOwner);
@@ -62,6 +70,9 @@ class TOrvane : public TComponent {
   // EInvalidOperation: the list would land outside a folder of its own.
   const std::string& ConfigFolderName() const { return FConfigFolderName; }
   void SetConfigFolderName(const std::string& Value);
+  bool CheckFileOnDisk = true;
+  std::string FileOnDiskChangedString = "File %s was changed by another program since it was opened. Overwrite it?";
+  std::string ReloadQueryString = "File %s was changed by another program. Reload it and lose your changes?";
 
   // The document has unsaved changes; the owner raises it, the component
   // lowers it after every successful open, New and save.
@@ -80,6 +91,7 @@ class TOrvane : public TComponent {
   // The owner's hooks, installed at construction.
   void OwnerShow(TObject* Sender);
   void OwnerCloseQuery(TObject* Sender, bool& CanClose);
+  void OwnerActivate(TObject* Sender);
 
   // A recent entry of the File menu was chosen; Sender is its menu item.
   void RecentItemClick(TObject* Sender);
@@ -119,6 +131,26 @@ class TOrvane : public TComponent {
   void RemoveEntriesFromFormerMenu();
   void AddMenuEntry(int Index);
   void Watch(TComponent* Old, TComponent* New);
+  // The file on disk is now the document's own (after an open or a save),
+  // or there is no file behind the document (after New).
+  void RememberDiskFile();
+  void ForgetDiskFile();
+  // Before a save under the current name: false when the file on disk was
+  // changed by another program and the user does not want it replaced.
+  bool MayOverwriteDiskFile();
+  void ReloadFromDisk();
+
+  // Set while a command or hook runs: the activation check waits its turn.
+  class TBusy {
+   public:
+    explicit TBusy(int& Count) : FCount(Count) { ++FCount; }
+    ~TBusy() { --FCount; }
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+
+   private:
+    int& FCount;
+  };
 
   TSaveDialog* FSaveDialog = nullptr;  // the window's; not owned
   TOpenDialog* FOpenDialog = nullptr;  // the window's; not owned
@@ -137,5 +169,14 @@ class TOrvane : public TComponent {
   TIniFolder FIniFolder = TIniFolder::MustExist;  // CreateOnWrite: IniPath is in the user's configuration folder
   TNotifyEvent FOldOnShow;
   TCloseQueryEvent FOldOnCloseQuery;
+  TNotifyEvent FOldOnActivate;
+  int FBusy = 0;
+  // The file on disk as the document last matched it; no value for a
+  // missing file. Unknown (FDiskKnown false) while the document has none.
+  bool FDiskKnown = false;
+  std::optional<TFileIdentity> FDiskFile;
+  // The last state on disk the activation check reacted to: each change is
+  // dealt with once.
+  std::optional<std::optional<TFileIdentity>> FDiskSeen;
   TStringList FRecentFiles;
 };

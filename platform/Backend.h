@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "FileIO.h"
+
 class TForm;
 class TFileDialog;
 class TMenuItem;
@@ -20,6 +22,10 @@ class TBackend {
   // Shows a modal file dialog; true when the user confirmed a file, whose
   // name is then in Dialog.FileName().
   virtual bool ExecuteFileDialog(TFileDialog& Dialog) = 0;
+
+  // The identity of a file on disk now (FileIO.h); a test's backend may
+  // stand in for the disk.
+  virtual std::optional<TFileIdentity> FileIdentity(const std::string& FileName) { return ReadFileIdentity(FileName); }
 
   // Makes the form visible, giving it and its parts peers first if needed.
   virtual void ShowForm(TForm& Form) = 0;

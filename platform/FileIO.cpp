@@ -334,3 +334,11 @@ void SaveFileSafely(const std::string& FileName, std::string_view Bytes) {
     FailCreate(FileName, E.Err);
   }
 }
+
+std::optional<TFileIdentity> ReadFileIdentity(const std::string& FileName) {
+  struct stat St {};
+  if (FileName.empty() || ::stat(FileName.c_str(), &St) != 0) return std::nullopt;
+  return TFileIdentity{static_cast<uint64_t>(St.st_dev), static_cast<uint64_t>(St.st_ino),
+                       static_cast<int64_t>(St.st_size),
+                       static_cast<int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec};
+}

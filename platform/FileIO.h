@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,3 +22,18 @@ void WriteFileAtomic(const std::string& FileName, std::string_view Bytes);
 // used (the folder is not writable but the file is, the file has other hard
 // links, or its owner can't be kept) it writes the file in place.
 void SaveFileSafely(const std::string& FileName, std::string_view Bytes);
+
+// What tells one state of a file on disk from another: a replaced file has
+// another inode, an edited one another size or modification time.
+struct TFileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int64_t Size = 0;
+  int64_t ModifiedNs = 0;  // nanoseconds since the epoch
+
+  bool operator==(const TFileIdentity&) const = default;
+};
+
+// The identity of the file FileName names now, links followed; no value when
+// nothing is there (or nothing that can be asked about).
+std::optional<TFileIdentity> ReadFileIdentity(const std::string& FileName);

@@ -63,6 +63,10 @@ bool TForm::CloseQuery() {
   return CanClose;
 }
 
+void TForm::Activated() {
+  if (FVisible && OnActivate) OnActivate(this);
+}
+
 bool TForm::CloseRequested() {
   if (!CloseQuery()) return false;
   FVisible = false;

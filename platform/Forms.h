@@ -42,6 +42,9 @@ class TForm : public TComponent {
 
   TNotifyEvent OnShow;
   TCloseQueryEvent OnCloseQuery;
+  // The form became the active window again, with no menu, dialog or
+  // message box of the program open.
+  TNotifyEvent OnActivate;
   // Files dropped anywhere on the form; set, it makes the form accept them.
   // It runs after the drop has been accepted and its event has returned.
   TDropFilesEvent OnDropFiles;
@@ -56,6 +59,8 @@ class TForm : public TComponent {
   bool CloseRequested();
   // The system's session is ending: the close query alone, nothing hidden.
   bool CloseQuery();
+  // Called by the backend when the window is activated; runs OnActivate.
+  void Activated();
 
   TFormPeer* Peer() const { return FPeer.get(); }
   void SetPeer(std::unique_ptr<TFormPeer> Peer) { FPeer = std::move(Peer); }

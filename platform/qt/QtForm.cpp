@@ -122,6 +122,19 @@ void TQtFormWindow::closeEvent(QCloseEvent* Event) {
     Event->ignore();
 }
 
+// Activation is reported once its event has returned, and only while the
+// window is still active with nothing of ours over it: a dialog or message
+// box that just closed gives the window back before the command that showed
+// it has ended, and an open menu or dialog means the user is busy elsewhere.
+void TQtFormWindow::changeEvent(QEvent* Event) {
+  QMainWindow::changeEvent(Event);
+  if (Event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!isActiveWindow() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+    DispatchFromQt([this] { FForm.Activated(); });
+  });
+}
+
 void TQtFormWindow::resizeEvent(QResizeEvent* Event) {
   QMainWindow::resizeEvent(Event);
   LayoutControls();

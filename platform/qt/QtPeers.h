@@ -43,6 +43,7 @@ class TQtFormWindow : public QMainWindow, public TFormPeer {
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 

@@ -39,4 +39,20 @@ bool TScriptedBackend::ExecuteFileDialog(TFileDialog& Dialog) {
   return true;
 }
 
+void TScriptedBackend::SetFileIdentity(const std::string& FileName, std::optional<TFileIdentity> Identity) {
+  FFiles[FileName] = Identity;
+}
+
+void TScriptedBackend::TouchFile(const std::string& FileName) {
+  std::optional<TFileIdentity> Now = FileIdentity(FileName);
+  if (!Now) Now = TFileIdentity{1, 1, 0, 0};
+  Now->ModifiedNs += 1;
+  FFiles[FileName] = Now;
+}
+
+std::optional<TFileIdentity> TScriptedBackend::FileIdentity(const std::string& FileName) {
+  const auto It = FFiles.find(FileName);
+  return It != FFiles.end() ? It->second : ReadFileIdentity(FileName);
+}
+
 void TScriptedBackend::ShowForm(TForm&) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ class TScriptedBackend : public TBackend {
   // Queue the answer to the next file dialog: a name, or nullopt to cancel.
   void AnswerDialog(std::optional<std::string> FileName);
 
+  // The file FileName stands on disk as Identity, or is gone (nullopt),
+  // whatever the disk says; ForgetFile hands it back to the disk.
+  void SetFileIdentity(const std::string& FileName, std::optional<TFileIdentity> Identity);
+  void ForgetFile(const std::string& FileName) { FFiles.erase(FileName); }
+  // Another program wrote FileName: a new modification time, the rest kept.
+  void TouchFile(const std::string& FileName);
+
   const std::vector<TBoxShown>& Boxes() const { return FBoxes; }
   const std::vector<TDialogShown>& Dialogs() const { return FDialogs; }
   const std::vector<std::string>& Unexpected() const { return FUnexpected; }
@@ -38,6 +46,7 @@ class TScriptedBackend : public TBackend {
 
   int MessageBox(const std::string& Text, const std::optional<std::string>& Title, int Flags) override;
   bool ExecuteFileDialog(TFileDialog& Dialog) override;
+  std::optional<TFileIdentity> FileIdentity(const std::string& FileName) override;
   void ShowForm(TForm& Form) override;
   void Run() override {}
   void Terminate() override { FTerminated = true; }
@@ -54,5 +63,6 @@ class TScriptedBackend : public TBackend {
   std::vector<TBoxShown> FBoxes;
   std::vector<TDialogShown> FDialogs;
   std::vector<std::string> FUnexpected;
+  std::map<std::string, std::optional<TFileIdentity>> FFiles;
   bool FTerminated = false;
 };

@@ -121,6 +121,28 @@ wait_for_title() {
   fail "title is '$(title 2>/dev/null || true)', expected '$1'"
 }
 
+# deactivate_main: the keyboard goes to the root window, as when the user
+# turns to another program. Qt waits 400 ms after losing the focus before it
+# deactivates the window (the focus may be coming back to one of its own), and
+# nothing outside the program shows when it has: that timer is waited out.
+deactivate_main() {
+  local root
+  root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+  xdotool windowfocus --sync "$root" 2>/dev/null || true
+  wait_until "the main window kept the keyboard" sh -c "[ \"\$(xdotool getwindowfocus)\" != $MAIN_WIN ]"
+  sleep 0.6
+}
+
+# snapshot NAME: a screenshot beside the failure screenshots, to look at.
+snapshot() { import -window root "$ARTIFACTS/$TEST_NAME-$1.png"; }
+
+# save_as PATH: File > Save As..., the path typed into the dialog.
+save_as() {
+  focus_main
+  key alt+f a
+  answer_file_dialog "Save As" "$1"
+}
+
 # open_with_dialog PATH: File > Open..., the path typed into the dialog.
 open_with_dialog() {
   focus_main
