@@ -337,7 +337,8 @@ void SaveFileSafely(const std::string& FileName, std::string_view Bytes) {
 
 std::optional<TFileIdentity> ReadFileIdentity(const std::string& FileName) {
   struct stat St {};
-  if (FileName.empty() || ::stat(FileName.c_str(), &St) != 0) return std::nullopt;
+  // A folder or a device in the file's place is no file to reload or keep.
+  if (FileName.empty() || ::stat(FileName.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return std::nullopt;
   return TFileIdentity{static_cast<uint64_t>(St.st_dev), static_cast<uint64_t>(St.st_ino),
                        static_cast<int64_t>(St.st_size),
                        static_cast<int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec};

@@ -35,5 +35,5 @@ struct TFileIdentity {
 };
 
 // The identity of the file FileName names now, links followed; no value when
-// nothing is there (or nothing that can be asked about).
+// no regular file is there.
 std::optional<TFileIdentity> ReadFileIdentity(const std::string& FileName);

@@ -125,10 +125,14 @@ TEST_P(TDocumentInput, OpensAndSavesBackTheSameBytes) {
   EXPECT_EQ(Session.Form->Caption(), "TOrvane - doc");
   EXPECT_TRUE(Session.Form->Memo1->Text() == DecodeText(Bytes).Text);
   EXPECT_FALSE(Session.Form->Orvane->FileChanged);
-  Spit(Doc, "something else");
+  // Written over by another program: the save asks, and Yes writes what
+  // the window holds, not what the file now holds.
+  Spit(Doc, Bytes + "changed elsewhere");
+  Session.Script->AnswerBox(IDYES);
   Session.Form->Orvane->SaveFile();
   EXPECT_TRUE(ReadFileBytes(Doc) == Bytes) << "an unedited open and save changed the bytes";
-  EXPECT_TRUE(Session.Script->Boxes().empty());
+  ASSERT_EQ(Session.Script->Boxes().size(), 1u);
+  EXPECT_EQ(Session.Script->Boxes()[0].Text, Format(Session.Form->Orvane->FileOnDiskChangedString, Doc));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, TDocumentInput, ::testing::ValuesIn(DocumentCases),

@@ -76,16 +76,22 @@ TEST_F(TWindowTest, ATypedNameWithAQuoteIsTakenWhole) {
   }
   EXPECT_EQ(Message.toStdString(), "File " + Missing + " not found.");
 
-  // Saved under a quoted name: the default suffix is added and an existing
-  // file is asked about, as for any other name.
+  // Saved under a quoted name: the default suffix is added and the file that
+  // then exists is asked about, as for any other name.
   QTest::keyClicks(WidgetOf<TQtTextView>(Form->Memo1), "!");
+  QString Question;
   {
     TModalAnswerer Answers;
     Answers.Expect([&](QWidget* Dialog) { ChooseFile(Dialog, (Folder / "say \"hi\"").string()); });
-    Answers.Expect([](QWidget* Box) { PressButton(Box, QMessageBox::Yes); });
+    Answers.Expect([&](QWidget* Box) {
+      Question = BoxText(Box);
+      PressButton(Box, QMessageBox::No);
+    });
+    Answers.Expect(CancelDialog);
     FileMenuWidget()->actions().at(3)->trigger();  // Save As...
   }
-  EXPECT_EQ(ReadAll(Quoted), "!quoted");
+  EXPECT_TRUE(Question.contains(QStringLiteral("say \"hi\".txt already exists"))) << Question.toStdString();
+  EXPECT_EQ(ReadAll(Quoted), "quoted");
   EXPECT_EQ(ReadAll(Folder / "hi"), "the wrong file");
 }
 
