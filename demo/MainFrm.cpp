@@ -152,8 +152,12 @@ void TMainForm::FormDropFiles(TObject*, const std::vector<std::string>& FileName
 // A file that can't be read or written is named with the system's reason
 // before the callback reports the failure: the component says nothing of it.
 bool TMainForm::OrvaneOpen(const std::string& Filename) {
+  // The same file again (another program changed it): the caret keeps its line.
+  const bool Reload = Filename == Orvane->CurrentFileName() && !Orvane->IsNewFile();
+  const size_t Line = Memo1->CaretLine();
   try {
     Memo1->LoadFromFile(Filename);
+    if (Reload) Memo1->SetCaretLine(Line);
     return true;
   } catch (const EFOpenError& E) {
     Application->MessageBox(E.Message(), std::nullopt, MB_OK | MB_ICONERROR);

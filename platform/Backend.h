@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,4 +65,8 @@ class TMemoPeer : public TPeer {
  public:
   // The program replaced the memo's whole text; show the new one.
   virtual void TextSet() = 0;
+  // The line the caret stands in, from 0; a move to the start of a line
+  // (the last one, when there are fewer).
+  virtual size_t CaretLine() const = 0;
+  virtual void SetCaretLine(size_t Line) = 0;
 };

@@ -72,6 +72,15 @@ void TMemo::NotifyPeerTextSet() {
 
 void TMemo::PeerTextEdited() { Fire(OnChange, this); }
 
+size_t TMemo::CaretLine() const {
+  const auto* P = static_cast<const TMemoPeer*>(Peer());
+  return P ? P->CaretLine() : 0;
+}
+
+void TMemo::SetCaretLine(size_t Line) {
+  if (auto* P = static_cast<TMemoPeer*>(Peer())) P->SetCaretLine(Line);
+}
+
 void TCheckBox::SetCaption(const std::string& Value) {
   FCaption = Value;
   Changed();

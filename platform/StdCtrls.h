@@ -51,6 +51,11 @@ class TMemo : public TControl {
   void Clear();
   TNotifyEvent OnChange;
 
+  // The line the caret stands in where the memo is shown (0 where not), and
+  // a move of the caret to the start of a line.
+  size_t CaretLine() const;
+  void SetCaretLine(size_t Line);
+
   // Raise EFOpenError or EFCreateError naming the file and the reason.
   void LoadFromFile(const std::string& FileName);
   void SaveToFile(const std::string& FileName);

@@ -69,6 +69,10 @@ class TQtMemo : public TQtControl<TQtTextView, TMemo, TMemoPeer> {
     SetBuffer(&FControl.Buffer());
   }
   void TextSet() override { BufferReset(); }
+  size_t CaretLine() const override { return Buffer() ? Buffer()->LineOf(CaretPosition()) : 0; }
+  void SetCaretLine(size_t Line) override {
+    if (Buffer()) SetCaretPosition(Buffer()->LineStart(std::min(Line, Buffer()->LineCount() - 1)));
+  }
 };
 
 class TQtCheckBox : public TQtControl<QCheckBox, TCheckBox> {
