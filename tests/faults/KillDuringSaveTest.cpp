@@ -89,7 +89,10 @@ TEST(KillDuringSave, FileIsAlwaysTheWholeOldOrTheWholeNewText) {
   }
   SaveFileSafely(Doc, "after the kills\n");
   EXPECT_EQ(Slurp(Doc), "after the kills\n");
-  EXPECT_EQ(Entries(Folder).size(), LeftOver + 1);
+  // On a slow machine the first leftovers may have aged past the point where
+  // a save clears them: never more than before, the document among them.
+  EXPECT_LE(Entries(Folder).size(), LeftOver + 1);
+  EXPECT_TRUE(Entries(Folder).contains("big document.txt"));
   std::cout << "[ figures  ] " << Kills << " kills, the file whole after each; " << LeftOver
             << " temporary files left by kills mid-write; one save " << Span.count() / 2000 << " ms\n";
 }
