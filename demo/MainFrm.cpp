@@ -165,9 +165,18 @@ bool TMainForm::OrvaneOpen(const std::string& Filename) {
   }
 }
 
+// A document its encoding can no longer hold is written as UTF-8 only when
+// the user says so; No is a save that did not happen.
 bool TMainForm::OrvaneSave(const std::string& Filename) {
   try {
-    Memo1->SaveToFile(Filename);
+    if (Memo1->EncodingHoldsText()) {
+      Memo1->SaveToFile(Filename);
+      return true;
+    }
+    const std::string Question = "The file " + Filename + " is saved as " + EncodingName(Memo1->Format().Encoding) +
+                                 ", which cannot hold some of its characters. Save it as UTF-8 instead?";
+    if (Application->MessageBox(Question, std::nullopt, MB_YESNO | MB_ICONWARNING) != IDYES) return false;
+    Memo1->SaveToFile(Filename, TTextEncoding::Utf8);
     return true;
   } catch (const EFCreateError& E) {
     Application->MessageBox(E.Message(), std::nullopt, MB_OK | MB_ICONERROR);

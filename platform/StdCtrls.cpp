@@ -1,6 +1,7 @@
 #include "StdCtrls.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "FileIO.h"
 #include "SysUtils.h"
@@ -34,35 +35,47 @@ void TEdit::PeerTextEdited(const std::string& Value) {
   Fire(OnChange, this);
 }
 
-void TMemo::SetText(const std::string& Value) { Assign(std::string(Value)); }
+void TMemo::SetText(const std::string& Value) { Assign(std::string(Value), {}); }
 
-void TMemo::Assign(std::string&& Value) {
+void TMemo::Assign(std::string&& Value, TBreakRecords&& Breaks) {
   const bool Differs = !FBuffer.Equals(Value);
-  FBuffer.Assign(std::move(Value));
+  FBuffer.Assign(std::move(Value), FFormat.LineBreak, std::move(Breaks));
   NotifyPeerTextSet();
   if (Differs) Fire(OnChange, this);
 }
 
 void TMemo::Clear() {
-  FBuffer.Assign(std::string());
   FFormat = TTextFormat();
+  FBuffer.Assign(std::string(), FFormat.LineBreak);
   NotifyPeerTextSet();
 }
 
 void TMemo::LoadFromFile(const std::string& FileName) {
   TDecodedText Decoded = DecodeFileText(ReadFileBytes(FileName));
   FFormat = Decoded.Format;
-  Assign(std::move(Decoded.Text));
+  Assign(std::move(Decoded.Text), std::move(Decoded.Breaks));
 }
 
-void TMemo::SaveToFile(const std::string& FileName) {
+bool TMemo::EncodingHoldsText() { return EncodingHolds(FFormat.Encoding, FBuffer.Contiguous()); }
+
+void TMemo::SaveToFile(const std::string& FileName) { SaveToFile(FileName, FFormat.Encoding); }
+
+void TMemo::SaveToFile(const std::string& FileName, TTextEncoding Encoding) {
   TTextFormat NewFormat = FFormat;
+  NewFormat.Encoding = Encoding;
+  if (Encoding == TTextEncoding::Windows1252) NewFormat.ByteOrderMark = false;
+  if (Encoding == TTextEncoding::Utf16LE || Encoding == TTextEncoding::Utf16BE) NewFormat.ByteOrderMark = true;
   const std::string_view Held = FBuffer.Contiguous();
   // The text as held is already the file's bytes for the plain format: no copy.
-  if (NewFormat == TTextFormat())
+  if (NewFormat == TTextFormat() && FBuffer.Breaks().empty()) {
     SaveFileSafely(FileName, Held);
-  else
-    SaveFileSafely(FileName, EncodeText(Held, NewFormat));
+  } else {
+    const std::optional<std::string> Bytes = EncodeText(Held, NewFormat, FBuffer.Breaks());
+    if (!Bytes)
+      throw EFCreateError(::Format("Cannot create file %s", FileName) + ". " + EncodingName(Encoding) +
+                          " cannot hold some of its characters.");
+    SaveFileSafely(FileName, *Bytes);
+  }
   FFormat = NewFormat;
 }
 

@@ -37,15 +37,18 @@ class TEdit : public TControl {
 };
 
 // A multi-line text box holding a document. Its text is UTF-8 with "\n"
-// between lines; the file's own encoding, byte-order mark and line breaks are
-// kept in Format() so that a save writes them back as they were. The text is
-// held once, in Buffer(), which the widget showing it reads and edits in place.
+// between lines; the file's own encoding, byte-order mark and line-break
+// style are kept in Format(), and each line's own break in the buffer, so
+// that a save writes back the bytes that were read wherever the user made no
+// change. The text is held once, in Buffer(), which the widget showing it
+// reads and edits in place.
 class TMemo : public TControl {
  public:
   using TControl::TControl;
 
   std::string Text() const { return FBuffer.Text(); }
-  // Raises OnChange when the text differs from the one held.
+  // Raises OnChange when the text differs from the one held. Its line
+  // breaks take the document's style.
   void SetText(const std::string& Value);
   // Empties the memo quietly and starts a new document's format.
   void Clear();
@@ -58,8 +61,16 @@ class TMemo : public TControl {
 
   // Raise EFOpenError or EFCreateError naming the file and the reason.
   void LoadFromFile(const std::string& FileName);
+  // Writes the document in its own encoding, or refuses with EFCreateError
+  // when that encoding can't hold the text: it never changes silently.
   void SaveToFile(const std::string& FileName);
+  // Writes the document in Encoding, which is its encoding from then on
+  // once the file is written.
+  void SaveToFile(const std::string& FileName, TTextEncoding Encoding);
   const TTextFormat& Format() const { return FFormat; }
+  // Whether the document's encoding can hold its text as it stands, so that
+  // an owner can ask before a save that would have to change it.
+  bool EncodingHoldsText();
 
   // For the peer: the text it shows, and edits in place for the user.
   TTextBuffer& Buffer() { return FBuffer; }
@@ -67,7 +78,7 @@ class TMemo : public TControl {
   void PeerTextEdited();
 
  private:
-  void Assign(std::string&& Value);
+  void Assign(std::string&& Value, TBreakRecords&& Breaks);
   void NotifyPeerTextSet();
 
   TTextBuffer FBuffer;

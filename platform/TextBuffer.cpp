@@ -38,21 +38,82 @@ bool TTextBuffer::Equals(std::string_view Other) const {
   return Data.substr(0, FGapStart) == Other.substr(0, FGapStart) && Data.substr(FGapEnd) == Other.substr(FGapStart);
 }
 
-void TTextBuffer::Assign(std::string&& Value) {
+void TTextBuffer::Assign(std::string&& Value, TLineBreak Style, TBreakRecords Breaks) {
   FData = std::move(Value);
   FGapStart = FGapEnd = FData.size();
   IndexLines();
+  FStyle = Style;
+  const size_t BreakCount = LineCount() - 1;
+  std::erase_if(Breaks, [&](const TBreakRecord& R) { return R.Line >= BreakCount || R.Break == Style; });
+  const auto ByLine = [](const TBreakRecord& A, const TBreakRecord& B) { return A.Line < B.Line; };
+  if (!std::is_sorted(Breaks.begin(), Breaks.end(), ByLine)) std::stable_sort(Breaks.begin(), Breaks.end(), ByLine);
+  Breaks.erase(std::unique(Breaks.begin(), Breaks.end(),
+                           [](const TBreakRecord& A, const TBreakRecord& B) { return A.Line == B.Line; }),
+               Breaks.end());
+  FBreaks = std::move(Breaks);
 }
 
 void TTextBuffer::Replace(size_t Pos, size_t Length, std::string_view Value) {
+  static const TBreakRecords None;
+  ReplaceKeepingBreaks(Pos, Length, Value, None);
+}
+
+void TTextBuffer::Replace(size_t Pos, size_t Length, const TTextSpan& Value) {
+  ReplaceKeepingBreaks(Pos, Length, Value.Text, Value.Breaks);
+}
+
+void TTextBuffer::ReplaceKeepingBreaks(size_t Pos, size_t Length, std::string_view Value,
+                                       const TBreakRecords& Restored) {
   Pos = std::min(Pos, Size());
   Length = std::min(Length, Size() - Pos);
+  // A text of one style has no records to move: the common case costs nothing.
+  const bool Records = !FBreaks.empty() || !Restored.empty();
+  const size_t FirstLine = Records ? LineOf(Pos) : 0;
+  const size_t RemovedBreaks = Records ? LineOf(Pos + Length) - FirstLine : 0;
   MoveGap(Pos);
   FGapEnd += Length;  // the replaced bytes join the gap
   EnsureGap(Value.size());
   if (!Value.empty()) std::memcpy(FData.data() + FGapStart, Value.data(), Value.size());
   FGapStart += Value.size();
   ReindexAfterReplace(Pos, Length, Value);
+  if (Records)
+    MoveBreaks(FirstLine, RemovedBreaks, static_cast<size_t>(std::count(Value.begin(), Value.end(), '\n')), Restored);
+}
+
+// The breaks of lines FirstLine to FirstLine + Removed - 1 went; Inserted new
+// ones stand in their place, of the document's style but where Restored
+// (indexed from FirstLine) says otherwise; the lines after move along.
+void TTextBuffer::MoveBreaks(size_t FirstLine, size_t Removed, size_t Inserted, const TBreakRecords& Restored) {
+  const auto Before = [](const TBreakRecord& R, size_t Line) { return R.Line < Line; };
+  auto First = std::lower_bound(FBreaks.begin(), FBreaks.end(), FirstLine, Before);
+  auto Last = std::lower_bound(First, FBreaks.end(), FirstLine + Removed, Before);
+  const size_t Shift = Inserted - Removed;  // modular: shifts either way
+  if (Shift != 0)
+    for (auto It = Last; It != FBreaks.end(); ++It) It->Line += Shift;
+  First = FBreaks.erase(First, Last);
+  TBreakRecords Put;
+  for (const TBreakRecord& R : Restored)
+    if (R.Line < Inserted && R.Break != FStyle && (Put.empty() || Put.back().Line < FirstLine + R.Line))
+      Put.push_back({FirstLine + R.Line, R.Break});
+  FBreaks.insert(First, Put.begin(), Put.end());
+}
+
+TTextSpan TTextBuffer::Span(size_t Pos, size_t Length) const {
+  Pos = std::min(Pos, Size());
+  Length = std::min(Length, Size() - Pos);
+  TTextSpan Result{Substr(Pos, Length), {}};
+  if (FBreaks.empty()) return Result;
+  const size_t FirstLine = LineOf(Pos), EndLine = LineOf(Pos + Length);
+  const auto Before = [](const TBreakRecord& R, size_t Line) { return R.Line < Line; };
+  auto It = std::lower_bound(FBreaks.begin(), FBreaks.end(), FirstLine, Before);
+  for (; It != FBreaks.end() && It->Line < EndLine; ++It) Result.Breaks.push_back({It->Line - FirstLine, It->Break});
+  return Result;
+}
+
+TLineBreak TTextBuffer::BreakOf(size_t Line) const {
+  const auto It = std::lower_bound(FBreaks.begin(), FBreaks.end(), Line,
+                                   [](const TBreakRecord& R, size_t L) { return R.Line < L; });
+  return It != FBreaks.end() && It->Line == Line ? It->Break : FStyle;
 }
 
 size_t TTextBuffer::LineOf(size_t Pos) const {

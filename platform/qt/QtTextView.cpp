@@ -129,7 +129,7 @@ void TQtTextView::Edit(size_t Pos, size_t Length, std::string_view Value, bool T
   if (Merge)
     FSteps.back().Inserted += Value;
   else
-    FSteps.push_back({Pos, FBuffer->Substr(Pos, Length), std::string(Value), FCaret, FAnchor, Typing});
+    FSteps.push_back({Pos, FBuffer->Span(Pos, Length), std::string(Value), FCaret, FAnchor, Typing});
   FUndoCount = FSteps.size();
   FBuffer->Replace(Pos, Length, Value);
   FCaret = FAnchor = Pos + Value.size();
@@ -150,7 +150,7 @@ void TQtTextView::Undo() {
 void TQtTextView::Redo() {
   if (!FBuffer || !CanRedo()) return;
   const TStep& Step = FSteps[FUndoCount++];
-  FBuffer->Replace(Step.Pos, Step.Removed.size(), Step.Inserted);
+  FBuffer->Replace(Step.Pos, Step.Removed.Text.size(), Step.Inserted);
   FCaret = FAnchor = Step.Pos + Step.Inserted.size();
   FMergeTyping = false;
   EditDone();

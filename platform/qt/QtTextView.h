@@ -14,7 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
-class TTextBuffer;
+#include "TextBuffer.h"
+
 
 // A plain-text editor over a TTextBuffer that it does not own, so that a
 // document is held once however large it is. It lays out and paints only the
@@ -82,10 +83,13 @@ class TQtTextView : public QAbstractScrollArea {
   void timerEvent(QTimerEvent* Event) override;
 
  private:
-  // One undoable edit: at Pos, Removed was replaced by Inserted.
+  // One undoable edit: at Pos, Removed was replaced by Inserted. Removed
+  // keeps the breaks of the lines it ended, so that an undo gives back the
+  // file's bytes; Inserted was typed or pasted, and a redo types it again.
   struct TStep {
     size_t Pos;
-    std::string Removed, Inserted;
+    TTextSpan Removed;
+    std::string Inserted;
     size_t CaretBefore, AnchorBefore;
     bool Typing;
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct TDecodeCase {
   std::string Bytes;
   std::string Text;
   TTextFormat Format;
+  TBreakRecords Breaks = {};
 };
 
 constexpr TTextFormat Utf8Lf{TTextEncoding::Utf8, false, TLineBreak::LF};
@@ -22,8 +24,16 @@ constexpr TTextFormat Utf8Crlf{TTextEncoding::Utf8, false, TLineBreak::CRLF};
 constexpr TTextFormat Utf8Cr{TTextEncoding::Utf8, false, TLineBreak::CR};
 constexpr TTextFormat BomLf{TTextEncoding::Utf8, true, TLineBreak::LF};
 constexpr TTextFormat BomCrlf{TTextEncoding::Utf8, true, TLineBreak::CRLF};
-constexpr TTextFormat Latin1Lf{TTextEncoding::Latin1, false, TLineBreak::LF};
-constexpr TTextFormat Latin1Crlf{TTextEncoding::Latin1, false, TLineBreak::CRLF};
+constexpr TTextFormat CpLf{TTextEncoding::Windows1252, false, TLineBreak::LF};
+constexpr TTextFormat CpCrlf{TTextEncoding::Windows1252, false, TLineBreak::CRLF};
+constexpr TTextFormat Utf16LeLf{TTextEncoding::Utf16LE, true, TLineBreak::LF};
+constexpr TTextFormat Utf16LeCrlf{TTextEncoding::Utf16LE, true, TLineBreak::CRLF};
+constexpr TTextFormat Utf16BeLf{TTextEncoding::Utf16BE, true, TLineBreak::LF};
+constexpr TTextFormat Utf16BeCr{TTextEncoding::Utf16BE, true, TLineBreak::CR};
+
+constexpr auto LF = TLineBreak::LF;
+constexpr auto CRLF = TLineBreak::CRLF;
+constexpr auto CR = TLineBreak::CR;
 
 const std::vector<TDecodeCase>& DecodeCases() {
   static const std::vector<TDecodeCase> Cases = {
@@ -34,10 +44,16 @@ const std::vector<TDecodeCase>& DecodeCases() {
       {"Cr", "a\rb\r", "a\nb\n", Utf8Cr},
       {"LoneCrAtEnd", "abc\r", "abc\n", Utf8Cr},
       {"OnlyBreaks", "\r\n\r\n", "\n\n", Utf8Crlf},
-      {"MixedFirstLfWins", "a\nb\r\nc\rd", "a\nb\nc\nd", Utf8Lf},
-      {"MixedFirstCrlfWins", "a\r\nb\nc\rd", "a\nb\nc\nd", Utf8Crlf},
-      {"MixedFirstCrWins", "a\rb\r\nc\nd", "a\nb\nc\nd", Utf8Cr},
-      {"CrThenCrlf", "\r\r\n", "\n\n", Utf8Cr},
+      {"CrCr", "\r\r", "\n\n", Utf8Cr},
+      // The first break is the document's style; each other one is recorded.
+      {"MixedFirstLf", "a\nb\r\nc\rd", "a\nb\nc\nd", Utf8Lf, {{1, CRLF}, {2, CR}}},
+      {"MixedFirstCrlf", "a\r\nb\nc\rd", "a\nb\nc\nd", Utf8Crlf, {{1, LF}, {2, CR}}},
+      {"MixedFirstCr", "a\rb\r\nc\nd", "a\nb\nc\nd", Utf8Cr, {{1, CRLF}, {2, LF}}},
+      {"CrThenCrlf", "\r\r\n", "\n\n", Utf8Cr, {{1, CRLF}}},
+      {"LfThenCr", "\n\r", "\n\n", Utf8Lf, {{1, CR}}},
+      {"CrlfThenLoneCr", "\r\n\r", "\n\n", Utf8Crlf, {{1, CR}}},
+      {"LfLinesBeforeTheFirstCr", "a\nb\nc\n\rd\r\ne\n", "a\nb\nc\n\nd\ne\n", Utf8Lf, {{3, CR}, {4, CRLF}}},
+      {"LfCrInsideCrlfFile", "x\r\n\n\r\n\n\r", "x\n\n\n\n\n", Utf8Crlf, {{1, LF}, {3, LF}, {4, CR}}},
       {"Nul", "a\0b\r\n\0"s, "a\0b\n\0"s, Utf8Crlf},
       {"Utf8Multibyte", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\n", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\n", Utf8Lf},
       {"Utf8Extremes", "\xC2\x80\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF",
@@ -45,24 +61,37 @@ const std::vector<TDecodeCase>& DecodeCases() {
       {"BomOnly", "\xEF\xBB\xBF", "", BomLf},
       {"Bom", "\xEF\xBB\xBFx\r\ny", "x\ny", BomCrlf},
       {"BomTwice", "\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBFx", BomLf},
-      // Anything that isn't well-formed UTF-8 is read byte by byte as Latin-1.
-      {"Latin1", "caf\xE9\r\n", "caf\xC3\xA9\n", Latin1Crlf},
-      {"Latin1AllHigh", "\x80\xFF", "\xC2\x80\xC3\xBF", Latin1Lf},
-      {"BomBeforeLatin1", "\xEF\xBB\xBF\xE9", "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9", Latin1Lf},
-      {"LoneContinuation", "a\x80", "a\xC2\x80", Latin1Lf},
-      {"OverlongTwoByte", "\xC0\xAF", "\xC3\x80\xC2\xAF", Latin1Lf},
-      {"OverlongC1", "\xC1\xBF", "\xC3\x81\xC2\xBF", Latin1Lf},
-      {"OverlongThreeByte", "\xE0\x80\xAF", "\xC3\xA0\xC2\x80\xC2\xAF", Latin1Lf},
-      {"OverlongFourByte", "\xF0\x8F\xBF\xBF", "\xC3\xB0\xC2\x8F\xC2\xBF\xC2\xBF", Latin1Lf},
-      {"SurrogateLow", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80", Latin1Lf},
-      {"SurrogateHigh", "\xED\xBF\xBF", "\xC3\xAD\xC2\xBF\xC2\xBF", Latin1Lf},
-      {"BeyondMaxF4", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80", Latin1Lf},
-      {"BeyondMaxF5", "\xF5\x80\x80\x80", "\xC3\xB5\xC2\x80\xC2\x80\xC2\x80", Latin1Lf},
-      {"TruncatedAtEnd", "ab\xE2\x82", "ab\xC3\xA2\xC2\x82", Latin1Lf},
-      {"TruncatedMidText", "\xE2\x82x", "\xC3\xA2\xC2\x82x", Latin1Lf},
-      {"TruncatedFourByte", "\xF0\x9F\x98", "\xC3\xB0\xC2\x9F\xC2\x98", Latin1Lf},
-      {"InvalidAfterLongAscii", "0123456789abcdef\xFE", "0123456789abcdef\xC3\xBE", Latin1Lf},
-      {"Latin1Nul", "\0\xE9"s, "\0\xC3\xA9"s, Latin1Lf},
+      // Anything else is Windows-1252, byte by byte.
+      {"Windows1252", "caf\xE9\r\n", "caf\xC3\xA9\n", CpCrlf},
+      {"Windows1252Punctuation", "\x93hi\x94 \x96 \x80 \x85", "\xE2\x80\x9Chi\xE2\x80\x9D \xE2\x80\x93 \xE2\x82\xAC \xE2\x80\xA6",
+       CpLf},
+      {"Windows1252Unassigned", "\x81\x8D\x8F\x90\x9D\xFF", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC3\xBF", CpLf},
+      {"Windows1252Mixed", "\xE9\n\r\n\r", "\xC3\xA9\n\n\n", CpLf, {{1, CRLF}, {2, CR}}},
+      {"BomBeforeWindows1252", "\xEF\xBB\xBF\xE9", "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9", CpLf},
+      {"LoneContinuation", "a\x80", "a\xE2\x82\xAC", CpLf},
+      {"OverlongTwoByte", "\xC0\xAF", "\xC3\x80\xC2\xAF", CpLf},
+      {"OverlongC1", "\xC1\xBF", "\xC3\x81\xC2\xBF", CpLf},
+      {"OverlongThreeByte", "\xE0\x80\xAF", "\xC3\xA0\xE2\x82\xAC\xC2\xAF", CpLf},
+      {"OverlongFourByte", "\xF0\x8F\xBF\xBF", "\xC3\xB0\xC2\x8F\xC2\xBF\xC2\xBF", CpLf},
+      {"SurrogateLow", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC", CpLf},
+      {"SurrogateHigh", "\xED\xBF\xBF", "\xC3\xAD\xC2\xBF\xC2\xBF", CpLf},
+      {"BeyondMaxF4", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC", CpLf},
+      {"BeyondMaxF5", "\xF5\x80\x80\x80", "\xC3\xB5\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", CpLf},
+      {"TruncatedAtEnd", "ab\xE2\x82", "ab\xC3\xA2\xE2\x80\x9A", CpLf},
+      {"TruncatedMidText", "\xE2\x82x", "\xC3\xA2\xE2\x80\x9Ax", CpLf},
+      {"TruncatedFourByte", "\xF0\x9F\x98", "\xC3\xB0\xC5\xB8\xCB\x9C", CpLf},
+      {"InvalidAfterLongAscii", "0123456789abcdef\xFE", "0123456789abcdef\xC3\xBE", CpLf},
+      {"Windows1252Nul", "\0\xE9"s, "\0\xC3\xA9"s, CpLf},
+      // UTF-16 with its byte-order mark, when well formed.
+      {"Utf16LeBomOnly", "\xFF\xFE", "", Utf16LeLf},
+      {"Utf16Le", "\xFF\xFE" "a\0\r\0\n\0\xE9\0\n\0"s, "a\n\xC3\xA9\n", Utf16LeCrlf, {{1, LF}}},
+      {"Utf16LeNulAndPair", "\xFF\xFE\0\0\x3D\xD8\x00\xDE"s, "\0\xF0\x9F\x98\x80"s, Utf16LeLf},
+      {"Utf16Be", "\xFE\xFF\0a\0\r\x20\xAC\0\r\0\n"s, "a\n\xE2\x82\xAC\n", Utf16BeCr, {{1, CRLF}}},
+      {"Utf16BeBomInside", "\xFE\xFF\xFE\xFF\0x"s, "\xEF\xBB\xBFx", Utf16BeLf},
+      {"Utf16OddLength", "\xFF\xFEx", "\xC3\xBF\xC3\xBEx", CpLf},
+      {"Utf16LoneHigh", "\xFF\xFE\x3D\xD8", "\xC3\xBF\xC3\xBE=\xC3\x98", CpLf},
+      {"Utf16HighThenNoLow", "\xFF\xFE\x3D\xD8" "a\0"s, "\xC3\xBF\xC3\xBE=\xC3\x98" "a\0"s, CpLf},
+      {"Utf16LoneLow", "\xFE\xFF\xDC\x00"s, "\xC3\xBE\xC3\xBF\xC3\x9C\0"s, CpLf},
   };
   return Cases;
 }
@@ -73,86 +102,111 @@ TEST(TextFileTest, DecodeTable) {
     const TDecodedText D = DecodeText(C.Bytes);
     EXPECT_EQ(D.Text, C.Text);
     EXPECT_EQ(D.Format, C.Format);
+    EXPECT_EQ(D.Breaks, C.Breaks);
   }
 }
 
-// Every decode case whose breaks are of one style comes back byte for byte.
+// Every file reads and writes back byte for byte, mixed breaks included.
 TEST(TextFileTest, DecodeThenEncodeGivesTheBytesBack) {
   for (const auto& C : DecodeCases()) {
-    const std::string_view Name = C.Name;
-    if (Name.starts_with("Mixed") || Name == "CrThenCrlf") continue;
     SCOPED_TRACE(C.Name);
-    TDecodedText D = DecodeText(C.Bytes);
-    const TTextFormat Before = D.Format;
-    EXPECT_EQ(EncodeText(D.Text, D.Format), C.Bytes);
-    EXPECT_EQ(D.Format, Before);
+    const TDecodedText D = DecodeText(C.Bytes);
+    EXPECT_EQ(EncodeText(D.Text, D.Format, D.Breaks), C.Bytes);
   }
 }
 
-TEST(TextFileTest, RoundTripOverEveryByteInEachStyle) {
+// Every arrangement of breaks, bytes that are and aren't UTF-8, and
+// byte-order marks, up to five symbols long, and every byte value.
+TEST(TextFileTest, EveryShortFileAndEveryByteRoundTrips) {
+  const std::string Symbols[] = {"\r", "\n", "x", "\xE9", "\xC3\xA9", "\xFF\xFE", "\xEF\xBB\xBF", std::string(1, '\0')};
+  std::vector<std::string> Files{""};
+  for (size_t Length = 1, From = 0; Length <= 5; ++Length) {
+    const size_t To = Files.size();
+    for (size_t i = From; i < To; ++i)
+      for (const std::string& S : Symbols) Files.push_back(Files[i] + S);
+    From = To;
+  }
   std::string AllBytes;
-  for (int B = 0; B < 256; ++B)
-    if (B != '\r' && B != '\n') AllBytes += static_cast<char>(B);
-  const std::string Utf8Sample = "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80";
-  for (const std::string Break : {"\n", "\r\n", "\r"}) {
-    for (const std::string& Body : {AllBytes, Utf8Sample, "\xEF\xBB\xBF" + Utf8Sample, std::string("plain")}) {
-      for (const std::string& Bytes : {Break + Body + Break, Body + Break + Break + Body}) {
-        SCOPED_TRACE(::testing::PrintToString(Bytes));
-        TDecodedText D = DecodeText(Bytes);
-        EXPECT_EQ(EncodeText(D.Text, D.Format), Bytes);
-      }
-    }
+  for (int B = 0; B < 256; ++B) AllBytes += static_cast<char>(B);
+  Files.push_back(AllBytes);
+  Files.push_back("\xFF\xFE" + AllBytes);
+  Files.push_back("\xFE\xFF" + AllBytes);
+  for (const std::string& Bytes : Files) {
+    const TDecodedText D = DecodeText(Bytes);
+    const std::optional<std::string> Saved = EncodeText(D.Text, D.Format, D.Breaks);
+    ASSERT_TRUE(Saved == Bytes) << ::testing::PrintToString(Bytes);
   }
-}
-
-TEST(TextFileTest, MixedBreaksAreWrittenInTheFirstStyle) {
-  TDecodedText D = DecodeText("a\r\nb\nc\rd\r\n");
-  EXPECT_EQ(EncodeText(D.Text, D.Format), "a\r\nb\r\nc\r\nd\r\n");
 }
 
 struct TEncodeCase {
   const char* Name;
   std::string Text;
   TTextFormat Format;
-  std::string Bytes;
-  TTextEncoding EncodingAfter;
+  TBreakRecords Breaks;
+  std::optional<std::string> Bytes;
 };
 
 TEST(TextFileTest, EncodeTable) {
   const TEncodeCase Cases[] = {
-      {"Empty", "", Utf8Lf, "", TTextEncoding::Utf8},
-      {"EmptyWithBom", "", BomLf, "\xEF\xBB\xBF", TTextEncoding::Utf8},
-      {"Lf", "a\nb\n", Utf8Lf, "a\nb\n", TTextEncoding::Utf8},
-      {"Crlf", "a\nb\n", Utf8Crlf, "a\r\nb\r\n", TTextEncoding::Utf8},
-      {"Cr", "a\nb\n", Utf8Cr, "a\rb\r", TTextEncoding::Utf8},
-      {"BomCrlf", "\n\xC3\xA9", BomCrlf, "\xEF\xBB\xBF\r\n\xC3\xA9", TTextEncoding::Utf8},
-      {"Nul", "\0\n\0"s, Utf8Crlf, "\0\r\n\0"s, TTextEncoding::Utf8},
-      {"Latin1", "caf\xC3\xA9\n\xC3\xBF\xC2\x80", Latin1Crlf, "caf\xE9\r\n\xFF\x80", TTextEncoding::Latin1},
-      {"Latin1Nul", "\0\xC3\xA9"s, Latin1Lf, "\0\xE9"s, TTextEncoding::Latin1},
-      // One character past U+00FF turns the whole document into UTF-8.
-      {"Latin1GainsEuro", "caf\xC3\xA9 \xE2\x82\xAC\n", Latin1Crlf, "caf\xC3\xA9 \xE2\x82\xAC\r\n",
-       TTextEncoding::Utf8},
-      {"Latin1GainsU0100", "\xC4\x80", Latin1Lf, "\xC4\x80", TTextEncoding::Utf8},
-      {"Latin1GainsEmoji", "x\xF0\x9F\x98\x80", Latin1Lf, "x\xF0\x9F\x98\x80", TTextEncoding::Utf8},
+      {"Empty", "", Utf8Lf, {}, ""},
+      {"EmptyWithBom", "", BomLf, {}, "\xEF\xBB\xBF"},
+      {"Lf", "a\nb\n", Utf8Lf, {}, "a\nb\n"},
+      {"Crlf", "a\nb\n", Utf8Crlf, {}, "a\r\nb\r\n"},
+      {"Cr", "a\nb\n", Utf8Cr, {}, "a\rb\r"},
+      {"EachLineItsOwnBreak", "a\nb\nc\nd", Utf8Crlf, {{0, LF}, {2, CR}}, "a\nb\r\nc\rd"},
+      {"RecordsBeyondTheTextAreIgnored", "a\nb", Utf8Lf, {{1, CR}, {5, CRLF}}, "a\nb"},
+      {"BomCrlf", "\n\xC3\xA9", BomCrlf, {}, "\xEF\xBB\xBF\r\n\xC3\xA9"},
+      {"Nul", "\0\n\0"s, Utf8Crlf, {}, "\0\r\n\0"s},
+      {"Utf8TakesAnyBytes", "\xFF\n", Utf8Crlf, {}, "\xFF\r\n"},
+      {"Windows1252", "caf\xC3\xA9\n\xC3\xBF\xE2\x82\xAC\xC2\x81", CpCrlf, {}, "caf\xE9\r\n\xFF\x80\x81"},
+      {"Windows1252Nul", "\0\xC3\xA9"s, CpLf, {}, "\0\xE9"s},
+      // What Windows-1252 can't hold is refused, never converted.
+      {"Windows1252RefusesU0100", "\xC4\x80", CpLf, {}, std::nullopt},
+      {"Windows1252RefusesAssignedC1", "\xC2\x80", CpLf, {}, std::nullopt},
+      {"Windows1252RefusesEmoji", "x\xF0\x9F\x98\x80", CpLf, {}, std::nullopt},
+      {"Windows1252RefusesBrokenUtf8", "\xC3", CpLf, {}, std::nullopt},
+      {"Utf16Le", "a\n\xF0\x9F\x98\x80", Utf16LeCrlf, {}, "\xFF\xFE" "a\0\r\0\n\0\x3D\xD8\x00\xDE"s},
+      {"Utf16Be", "\xE2\x82\xAC\nb", Utf16BeLf, {{0, CR}}, "\xFE\xFF\x20\xAC\0\r\0b"s},
+      {"Utf16RefusesBrokenUtf8", "a\xFF", Utf16LeLf, {}, std::nullopt},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TTextFormat Format = C.Format;
-    EXPECT_EQ(EncodeText(C.Text, Format), C.Bytes);
-    EXPECT_EQ(Format.Encoding, C.EncodingAfter);
-    EXPECT_EQ(Format.LineBreak, C.Format.LineBreak);
-    EXPECT_EQ(Format.ByteOrderMark, C.Format.ByteOrderMark);
+    EXPECT_EQ(EncodeText(C.Text, C.Format, C.Breaks), C.Bytes);
+    EXPECT_EQ(EncodingHolds(C.Format.Encoding, C.Text), C.Bytes.has_value());
   }
 }
 
-// The switch to UTF-8 sticks: the saved file must read back as what was saved.
-TEST(TextFileTest, Latin1DocumentSavedAsUtf8ReadsBackTheSame) {
-  TDecodedText D = DecodeText("caf\xE9\r\n");
-  const std::string Edited = D.Text + "\xE2\x82\xAC";
-  const std::string Saved = EncodeText(Edited, D.Format);
-  const TDecodedText Again = DecodeText(Saved);
+// A Windows-1252 document that gained a character of another script is
+// written as UTF-8 only when its format says so, and reads back the same.
+TEST(TextFileTest, Windows1252DocumentChangedToUtf8ReadsBackTheSame) {
+  TDecodedText D = DecodeText("\x93q\x94\r\nx\n");
+  const std::string Edited = D.Text + "\xE4\xB8\xAD";
+  EXPECT_FALSE(EncodeText(Edited, D.Format, D.Breaks));
+  D.Format.Encoding = TTextEncoding::Utf8;
+  const std::optional<std::string> Saved = EncodeText(Edited, D.Format, D.Breaks);
+  ASSERT_TRUE(Saved);
+  EXPECT_EQ(*Saved, "\xE2\x80\x9Cq\xE2\x80\x9D\r\nx\n\xE4\xB8\xAD");
+  const TDecodedText Again = DecodeText(*Saved);
   EXPECT_EQ(Again.Text, Edited);
   EXPECT_EQ(Again.Format, D.Format);
+  EXPECT_EQ(Again.Breaks, D.Breaks);
+}
+
+TEST(TextFileTest, EncodingNames) {
+  EXPECT_EQ(EncodingName(TTextEncoding::Utf8), "UTF-8");
+  EXPECT_EQ(EncodingName(TTextEncoding::Windows1252), "Windows-1252");
+  EXPECT_EQ(EncodingName(TTextEncoding::Utf16LE), "UTF-16LE");
+  EXPECT_EQ(EncodingName(TTextEncoding::Utf16BE), "UTF-16BE");
+}
+
+// A break of another kind after many lines costs one pass, not one per line.
+TEST(TextFileTest, LargeFileWithOneOddBreakRoundTrips) {
+  std::string Bytes;
+  for (int i = 0; i < 400'000; ++i) Bytes += "line of text\n";
+  Bytes += "last\r";
+  const TDecodedText D = DecodeText(Bytes);
+  EXPECT_EQ(D.Breaks, (TBreakRecords{{400'000, CR}}));
+  EXPECT_TRUE(EncodeText(D.Text, D.Format, D.Breaks) == Bytes);
 }
 
 // A large file must not cost a character-by-character build of the text; the
@@ -168,6 +222,8 @@ TEST(TextFileTest, LargeFilesDecodeQuickly) {
   const TDecodedText D = DecodeText(Bytes);
   const auto Elapsed = std::chrono::steady_clock::now() - Start;
   EXPECT_EQ(D.Format.Encoding, TTextEncoding::Utf8);
+  EXPECT_EQ(D.Format.LineBreak, TLineBreak::CRLF);
+  EXPECT_TRUE(D.Breaks.empty());
   EXPECT_EQ(D.Text.size(), Bytes.size() - Bytes.size() / Line.size());
   EXPECT_LT(Elapsed, std::chrono::seconds(2));
 }
