@@ -260,6 +260,9 @@ std::string_view BreakBytes(TLineBreak Break) {
 
 // Prefix followed by Text with each "\n" written as the break Breaks records
 // for its line, or else as Style; runs between line feeds are copied whole.
+// An LF right after a CR (an empty line after one that ends with a lone CR,
+// as edits in a mixed file can make) is written as CRLF: as "\r\n" the two
+// would read back as one break, and the empty line would be lost.
 std::string ExpandBreaks(std::string_view Prefix, std::string_view Text, TLineBreak Style,
                          const TBreakRecords& Breaks) {
   std::string Bytes;
@@ -280,7 +283,9 @@ std::string ExpandBreaks(std::string_view Prefix, std::string_view Text, TLineBr
     Bytes.append(P, static_cast<size_t>(Lf - P));
     if (Lf == End) break;
     while (Record != Breaks.end() && Record->Line < Line) ++Record;
-    Bytes.append(Record != Breaks.end() && Record->Line == Line ? BreakBytes(Record->Break) : StyleBytes);
+    std::string_view Break = Record != Breaks.end() && Record->Line == Line ? BreakBytes(Record->Break) : StyleBytes;
+    if (Break == "\n" && !Bytes.empty() && Bytes.back() == '\r') Break = "\r\n";
+    Bytes.append(Break);
     P = Lf + 1;
   }
   return Bytes;

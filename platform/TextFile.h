@@ -43,9 +43,10 @@ TDecodedText DecodeFileText(std::string&& Bytes);
 bool EncodingHolds(TTextEncoding Encoding, std::string_view Text);
 
 // Text back to bytes in Format: its byte-order mark if it has one, each line
-// break as Breaks records it or else in Format's style. Nothing when the
-// encoding can't hold the text: a document never changes its encoding
-// silently.
+// break as Breaks records it or else in Format's style; but an LF that would
+// follow a lone CR is written as CRLF, so that no line is lost when the file
+// is read again. Nothing when the encoding can't hold the text: a document
+// never changes its encoding silently.
 std::optional<std::string> EncodeText(std::string_view Text, const TTextFormat& Format,
                                       const TBreakRecords& Breaks = {});
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +245,67 @@ TEST_F(TMainFormTest, FolderCannotBeOpenedOrSavedOver) {
   EXPECT_EQ(MainForm->Caption(), "TOrvane - New File");
   EXPECT_EQ(MainForm->Memo1->Text(), "keep me");
   EXPECT_EQ(MainForm->Orvane->RecentFiles().Count(), 0);
+}
+
+// A character Windows-1252 can't hold: the save asks before the file becomes
+// UTF-8. No is a save that did not happen, and the command that asked for the
+// save stops with it; Yes writes UTF-8, with every line's own break.
+TEST_F(TMainFormTest, SavingWhatTheEncodingCannotHoldAsksFirst) {
+  const std::string Original = "\x93quoted\x94\r\nnext\n";
+  const std::string AsUtf8 = "\xE2\x80\x9Cquoted\xE2\x80\x9D\xC4\x80\r\nnext\n";
+  const struct {
+    const char* Name;
+    TMenuItem* TMainForm::*Item;
+    std::vector<int> Answers;  // the save-changes question first, where there is one
+    bool Saved;
+  } Cases[] = {
+      {"Save, No", &TMainForm::SaveItem, {IDNO}, false},
+      {"Save, Yes", &TMainForm::SaveItem, {IDYES}, true},
+      {"New, No", &TMainForm::NewItem, {IDYES, IDNO}, false},
+      {"New, Yes", &TMainForm::NewItem, {IDYES, IDYES}, true},
+      {"Exit, No", &TMainForm::ExitItem, {IDYES, IDNO}, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Doc = MakeFile("quotes.txt", Original);
+    Start({Doc});
+    ASSERT_EQ(MainForm->Memo1->Format().Encoding, TTextEncoding::Windows1252);
+    TMemo* Memo = MainForm->Memo1;
+    Memo->Buffer().Replace(Memo->Buffer().LineEnd(0), 0, "\xC4\x80");  // typed: U+0100
+    Memo->PeerTextEdited();
+    for (const int Answer : C.Answers) Script->AnswerBox(Answer);
+    Dispatch([&] { (MainForm->*C.Item)->Click(); });
+    ASSERT_EQ(Script->Boxes().size(), C.Answers.size());
+    EXPECT_EQ(Script->Boxes().back().Text, "The file " + Doc +
+                                               " is saved as Windows-1252, which cannot hold some of its characters. "
+                                               "Save it as UTF-8 instead?");
+    EXPECT_EQ(Script->Boxes().back().Title, "Quillmere");
+    EXPECT_EQ(Script->Boxes().back().Flags, MB_YESNO | MB_ICONWARNING);
+    std::ifstream In(Doc, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), C.Saved ? AsUtf8 : Original);
+    const std::string Typed = "\xE2\x80\x9Cquoted\xE2\x80\x9D\xC4\x80\nnext\n";
+    if (C.Saved) {
+      EXPECT_FALSE(MainForm->Orvane->FileChanged);
+      EXPECT_EQ(Memo->Format().Encoding, TTextEncoding::Utf8);
+      EXPECT_EQ(Memo->Text(), C.Item == &TMainForm::NewItem ? "" : Typed);
+    } else {
+      EXPECT_TRUE(MainForm->Orvane->FileChanged);
+      EXPECT_EQ(Memo->Format().Encoding, TTextEncoding::Windows1252);
+      EXPECT_EQ(Memo->Text(), Typed);
+      EXPECT_TRUE(MainForm->Visible());
+    }
+    Script->ClearRecords();
+    MainForm->Orvane->FileChanged = false;
+    App.reset();
+  }
+  // An owner that doesn't ask gets an error, never a silent change.
+  const std::string Doc = MakeFile("quotes.txt", Original);
+  Start({Doc});
+  MainForm->Memo1->SetText("\xC4\x80");
+  EXPECT_THROW(MainForm->Memo1->SaveToFile(Doc), EFCreateError);
+  std::ifstream In(Doc, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), Original);
+  MainForm->Orvane->FileChanged = false;
 }
 
 // Root reads every file; the child that tries becomes nobody first.

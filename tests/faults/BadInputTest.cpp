@@ -111,6 +111,15 @@ const TDocumentCase DocumentCases[] = {
     {"NulBytes", [] { return "a\0b\n\0\n"s; }},
     {"TenMegabyteLine", [] { return std::string(10 << 20, 'x'); }},
     {"CrOnly", [] { return "one\rtwo\r\rthree"s; }},
+    {"MixedBreaks", [] { return "crlf\r\nlf\ncr\rcrcrlf\r\r\n\n"s; }},
+    {"Windows1252", [] { return "\x93quoted\x94 \x80 \x81\x8D\x8F\x90\x9D\r\n"s; }},
+    {"Utf16WithMark", [] { return "\xFF\xFEh\0i\0\r\0\n\0\x3D\xD8\x00\xDE\n\0"s; }},
+    {"Utf16Broken", [] { return "\xFE\xFF\xD8\x3D\0x"s; }},
+    {"Binary", [] {
+       std::string Bytes;
+       for (int i = 0; i < 4096; ++i) Bytes += static_cast<char>((i * 7919) >> 3);
+       return Bytes;
+     }},
     {"Empty", [] { return ""s; }},
 };
 

@@ -1,54 +1,100 @@
-// Bytes as a document: what a save writes reads back as the same text, a
-// second open and save changes nothing more, a file with one line-break style
-// is written back byte for byte, and an edit beyond Latin-1 loses nothing.
+// Bytes as a document. Whatever the bytes, a save with no edit writes them
+// back; random edits, then an undo of each in turn (through the piece each
+// edit took, as the view's undo does), write them back too; a redo of every
+// edit gives the edited document again; and an edited document that its
+// encoding can hold reads back as the text that was saved, with each line's
+// break.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "TextBuffer.h"
 #include "TextFile.h"
 
 namespace {
-
-// Whether the bytes use at most one of CRLF, a lone CR and a lone LF.
-bool OneBreakStyle(std::string_view Bytes) {
-  bool Crlf = false, Cr = false, Lf = false;
-  for (size_t i = 0; i < Bytes.size(); ++i) {
-    if (Bytes[i] == '\r') {
-      const bool Pair = i + 1 < Bytes.size() && Bytes[i + 1] == '\n';
-      (Pair ? Crlf : Cr) = true;
-      i += Pair ? 1 : 0;
-    } else if (Bytes[i] == '\n') {
-      Lf = true;
-    }
-  }
-  return Crlf + Cr + Lf <= 1;
-}
 
 void Check(bool Holds) {
   if (!Holds) std::abort();
 }
 
+std::optional<std::string> Save(TTextBuffer& Buffer, const TTextFormat& Format) {
+  return EncodeText(Buffer.Contiguous(), Format, Buffer.Breaks());
+}
+
+// The edits draw from the bytes themselves, so that each input replays the same.
+uint32_t Hash(std::string_view Bytes) {
+  uint32_t H = 2166136261u;
+  for (const char C : Bytes) H = (H ^ static_cast<unsigned char>(C)) * 16777619u;
+  return H;
+}
+
+// The breaks a save writes for the buffer's lines: each line's own, but an
+// LF on an empty line after a lone CR, which goes out as CRLF.
+TBreakRecords WrittenBreaks(const TTextBuffer& Buffer) {
+  TBreakRecords Written;
+  TLineBreak Previous = TLineBreak::LF;
+  for (size_t Line = 0; Line + 1 < Buffer.LineCount(); ++Line) {
+    TLineBreak Break = Buffer.BreakOf(Line);
+    if (Break == TLineBreak::LF && Previous == TLineBreak::CR && Buffer.LineStart(Line) == Buffer.LineEnd(Line))
+      Break = TLineBreak::CRLF;
+    if (Break != Buffer.Style()) Written.push_back({Line, Break});
+    Previous = Break;
+  }
+  return Written;
+}
+
+struct TEdit {
+  size_t Pos;
+  TTextSpan Removed;
+  std::string Inserted;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
-  const TDecodedText Loaded = DecodeText(Bytes);
-  TTextFormat Format = Loaded.Format;
-  const std::string Saved = EncodeText(Loaded.Text, Format);
-  Check(Format == Loaded.Format);
-  const TDecodedText Reloaded = DecodeText(Saved);
-  Check(Reloaded.Text == Loaded.Text);
-  TTextFormat Again = Reloaded.Format;
-  Check(EncodeText(Reloaded.Text, Again) == Saved);
-  if (OneBreakStyle(Bytes)) Check(Saved == Bytes);
+  TDecodedText Loaded = DecodeText(Bytes);
+  Check(EncodeText(Loaded.Text, Loaded.Format, Loaded.Breaks) == Bytes);
 
-  // A character Latin-1 can't hold turns a Latin-1 document into UTF-8.
-  const std::string Edited = Loaded.Text + "\xE2\x82\xAC";
-  TTextFormat EditedFormat = Loaded.Format;
-  const std::string EditedBytes = EncodeText(Edited, EditedFormat);
-  Check(EditedFormat.Encoding == TTextEncoding::Utf8);
-  Check(DecodeText(EditedBytes).Text == Edited);
+  const TTextFormat Format = Loaded.Format;
+  TTextBuffer Buffer;
+  Buffer.Assign(std::move(Loaded.Text), Format.LineBreak, Loaded.Breaks);
+  Check(Save(Buffer, Format) == Bytes);
+
+  // Typed text, breaks, characters Windows-1252 holds (é, €) and one it doesn't.
+  static const std::string Pieces[] = {"x", "\n", "\n\n", "ab\ncd", "\xC3\xA9", "\xE2\x82\xAC\n", "\xE4\xB8\xAD", ""};
+  std::minstd_rand Random(Hash(Bytes));
+  std::vector<TEdit> Edits;
+  const int Count = 1 + static_cast<int>(Random() % 16);
+  for (int i = 0; i < Count; ++i) {
+    const size_t Pos = Random() % (Buffer.Size() + 1);
+    const size_t Length = Random() % 3 == 0 ? 0 : Random() % (Buffer.Size() - Pos + 1) % 24;
+    std::string Inserted = Pieces[Random() % std::size(Pieces)];
+    if (Random() % 4 == 0) Inserted = Buffer.Substr(Random() % (Buffer.Size() + 1), Random() % 16);  // a copy and paste
+    Edits.push_back({Pos, Buffer.Span(Pos, Length), Inserted});
+    Buffer.Replace(Pos, Length, Inserted);
+  }
+  const std::string Edited = Buffer.Text();
+  const TBreakRecords EditedBreaks = Buffer.Breaks();
+
+  if (const std::optional<std::string> Saved = Save(Buffer, Format)) {
+    const TDecodedText Reloaded = DecodeText(*Saved);
+    if (Reloaded.Format == Format) {
+      Check(Reloaded.Text == Edited);
+      Check(Reloaded.Breaks == WrittenBreaks(Buffer));
+    }
+  } else {
+    Check(Format.Encoding != TTextEncoding::Utf8);
+  }
+
+  for (auto It = Edits.rbegin(); It != Edits.rend(); ++It) Buffer.Replace(It->Pos, It->Inserted.size(), It->Removed);
+  Check(Save(Buffer, Format) == Bytes);
+  for (const TEdit& E : Edits) Buffer.Replace(E.Pos, E.Removed.Text.size(), E.Inserted);
+  Check(Buffer.Equals(Edited) && Buffer.Breaks() == EditedBreaks);
   return 0;
 }

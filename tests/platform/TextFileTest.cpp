@@ -154,6 +154,8 @@ TEST(TextFileTest, EncodeTable) {
       {"Crlf", "a\nb\n", Utf8Crlf, {}, "a\r\nb\r\n"},
       {"Cr", "a\nb\n", Utf8Cr, {}, "a\rb\r"},
       {"EachLineItsOwnBreak", "a\nb\nc\nd", Utf8Crlf, {{0, LF}, {2, CR}}, "a\nb\r\nc\rd"},
+      // "\r\n" would read back as one break: the empty line keeps its place.
+      {"AnLfAfterALoneCrIsWrittenAsCrlf", "a\n\n\nb", Utf8Lf, {{0, CR}}, "a\r\r\n\nb"},
       {"RecordsBeyondTheTextAreIgnored", "a\nb", Utf8Lf, {{1, CR}, {5, CRLF}}, "a\nb"},
       {"BomCrlf", "\n\xC3\xA9", BomCrlf, {}, "\xEF\xBB\xBF\r\n\xC3\xA9"},
       {"Nul", "\0\n\0"s, Utf8Crlf, {}, "\0\r\n\0"s},
