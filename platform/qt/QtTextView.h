@@ -16,7 +16,6 @@
 
 #include "TextBuffer.h"
 
-
 // A plain-text editor over a TTextBuffer that it does not own, so that a
 // document is held once however large it is. It lays out and paints only the
 // lines on screen, and of a long line only the part on screen: opening a
