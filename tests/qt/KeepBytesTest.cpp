@@ -32,6 +32,7 @@ class TKeepBytesTest : public TWindowTest {
     ShowWindow();
     Form->Orvane->OpenFileName(Name);
     ASSERT_EQ(Form->Orvane->CurrentFileName(), Name);
+    QTest::keyClick(View(), Qt::Key_Home, Ctrl);  // an open of the same file keeps the caret's line
   }
   void Press(const std::vector<TKey>& Keys) {
     for (const TKey& K : Keys) {
