@@ -5,6 +5,9 @@ set -euo pipefail
 REPO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev fonts-dejavu-core)
+# The text view's tests compare it with Qt's own editor on text of many
+# scripts; without these, Indic, Thai, CJK and emoji are boxes in both.
+FONT_PACKAGES=(fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji)
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick)
 # The install check: the Debian package's dependencies, the desktop entry.
 INSTALL_PACKAGES=(dpkg-dev desktop-file-utils file)

@@ -1,0 +1,122 @@
+#pragma once
+
+// Internal to the Qt backend. Qt Core only: the editing model is tested
+// without a screen.
+
+#include <QString>
+
+#include <algorithm>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TTextBuffer;
+
+// A stretch of the document as UTF-16 for Qt's text classes, with the byte
+// offset of every UTF-16 unit so that what they find maps back to the buffer.
+struct TQtTextSpan {
+  size_t Begin = 0, End = 0;  // bytes of the buffer
+  QString Text;
+  std::vector<uint32_t> Offsets;  // of each unit from Begin, and End - Begin last
+
+  size_t ByteOf(qsizetype Index) const { return Begin + Offsets[static_cast<size_t>(Index)]; }
+  // The unit that begins at Byte, or the next one.
+  qsizetype IndexOf(size_t Byte) const;
+};
+
+// Bytes [Begin, End) of Buffer, which should begin and end on code points.
+TQtTextSpan MakeTextSpan(const TTextBuffer& Buffer, size_t Begin, size_t End);
+
+enum class TQtEditKind {
+  Typing,  // joins the typing before it in one undo step
+  Other,   // a paste, a deletion, a break: a step of its own
+};
+
+// The editing side of the memo: caret, anchor, selection, undo and the
+// commands, over a buffer it does not own. Positions are byte offsets; the
+// caret stops only between grapheme clusters, found with Qt's text boundary
+// finder in a window around the caret, so that a line of any length costs
+// the same. Undo keeps at most UndoLimit() bytes of text, dropping the
+// oldest steps first.
+class TQtEditModel {
+ public:
+  static constexpr size_t DefaultUndoLimit = size_t{64} << 20;
+
+  TTextBuffer* Buffer() const { return FBuffer; }
+  void SetBuffer(TTextBuffer* Value);
+  // The whole text was replaced (a load, New): caret at the start and
+  // nothing to undo, so that no undo brings back another document's text.
+  void Reset();
+
+  size_t Caret() const { return FCaret; }
+  size_t Anchor() const { return FAnchor; }
+  size_t SelectionStart() const { return std::min(FCaret, FAnchor); }
+  size_t SelectionEnd() const { return std::max(FCaret, FAnchor); }
+  bool HasSelection() const { return FCaret != FAnchor; }
+  std::string SelectedText() const;
+  // Pos is kept within the text and off the inside of a code point.
+  void SetCaret(size_t Pos, bool KeepAnchor = false);
+  void Select(size_t Anchor, size_t Caret);
+  void SelectAll();
+
+  // Boundaries. A line's end is one; past it the next move goes to the
+  // next line.
+  bool IsGraphemeBoundary(size_t Pos) const;
+  size_t NextGrapheme(size_t Pos) const;
+  size_t PreviousGrapheme(size_t Pos) const;
+  size_t PreviousCodePoint(size_t Pos) const;
+  // Ctrl+Right and Ctrl+Left: to the start of the next word (over the
+  // blanks after a word) and to the start of this or the previous one.
+  size_t NextWord(size_t Pos) const;
+  size_t PreviousWord(size_t Pos) const;
+  // The word, run of blanks or punctuation mark at Pos, for a double-click.
+  std::pair<size_t, size_t> WordAt(size_t Pos) const;
+
+  // The commands; each says whether the text changed.
+  bool InsertText(std::string_view Value, TQtEditKind Kind = TQtEditKind::Other);
+  bool Backspace(bool Word = false);
+  bool Delete(bool Word = false);
+  bool DeleteSelection();
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const { return FUndoCount > 0; }
+  bool CanRedo() const { return FUndoCount < FSteps.size(); }
+  // The next typing starts a step of its own (the caret was moved).
+  void BreakTyping() { FMergeTyping = false; }
+
+  size_t UndoLimit() const { return FUndoLimit; }
+  void SetUndoLimit(size_t Value);
+  size_t UndoBytes() const { return FUndoBytes; }
+
+  // After every change of the text: at Pos, Removed bytes became Inserted.
+  std::function<void(size_t Pos, size_t Removed, size_t Inserted)> OnTextChanged;
+
+ private:
+  struct TStep {
+    size_t Pos;
+    std::string Removed, Inserted;
+    size_t CaretBefore, AnchorBefore;
+    bool Typing;
+  };
+
+  void Edit(size_t Pos, size_t Length, std::string_view Value, TQtEditKind Kind);
+  void Apply(size_t Pos, size_t Length, std::string_view Value);
+  void Trim();
+  // The part of Pos's line that boundaries near Pos are found in.
+  TQtTextSpan WindowAround(size_t Pos) const;
+  size_t StartOfCodePoint(size_t Pos) const;
+
+  TTextBuffer* FBuffer = nullptr;  // not owned: the memo's
+  size_t FCaret = 0, FAnchor = 0;
+  bool FMergeTyping = false;
+  std::deque<TStep> FSteps;
+  size_t FUndoCount = 0;  // FSteps[0, FUndoCount) are done, the rest undone
+  size_t FUndoBytes = 0;
+  size_t FUndoLimit = DefaultUndoLimit;
+};

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFont>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "QtEditModel.h"
+#include "TextBuffer.h"
+
+// Where the caret stops, checked against Qt's own editor on a line of every
+// kind of text a view must handle.
+
+namespace {
+
+std::vector<QString> FixtureLines() {
+  QFile File(QStringLiteral(QUILLMERE_TEST_FIXTURES "/world-text.txt"));
+  EXPECT_TRUE(File.open(QIODevice::ReadOnly));
+  std::vector<QString> Lines;
+  for (const QString& Line : QString::fromUtf8(File.readAll()).split(QLatin1Char('\n')))
+    if (!Line.isEmpty()) Lines.push_back(Line);
+  return Lines;
+}
+
+// The font both editors draw with: fixed here so that they shape alike.
+QFont PinnedFont() {
+  QFont Font(QStringLiteral("Noto Sans"));
+  Font.setPixelSize(13);
+  return Font;
+}
+
+using TStops = std::vector<qsizetype>;
+
+// Qt's editor, one line at a time, driven by real keys.
+class TOracle {
+ public:
+  TOracle() {
+    FEdit.setFont(PinnedFont());
+    FEdit.resize(2000, 100);
+    FEdit.setLineWrapMode(QPlainTextEdit::NoWrap);
+  }
+  void Load(const QString& Line) { FEdit.setPlainText(Line); }
+  qsizetype Position() const { return FEdit.textCursor().position(); }
+  void Place(qsizetype Pos) {
+    QTextCursor Cursor = FEdit.textCursor();
+    Cursor.setPosition(static_cast<int>(Pos));
+    FEdit.setTextCursor(Cursor);
+  }
+  TStops Walk(qsizetype From, Qt::Key Key, Qt::KeyboardModifiers Mods) {
+    Place(From);
+    TStops Stops{Position()};
+    for (int i = 0; i < 1000; ++i) {
+      QTest::keyClick(&FEdit, Key, Mods);
+      if (Position() == Stops.back()) break;
+      Stops.push_back(Position());
+    }
+    return Stops;
+  }
+  QString Text() const { return FEdit.document()->toRawText(); }
+  void Press(Qt::Key Key) {
+    QTest::keyClick(&FEdit, Key);
+  }
+
+ private:
+  QPlainTextEdit FEdit;
+};
+
+// The model on the same line; positions turned into UTF-16 offsets.
+struct TModelLine {
+  explicit TModelLine(const QString& Line) {
+    Buffer.Assign(Line.toStdString());
+    Model.SetBuffer(&Buffer);
+    Span = MakeTextSpan(Buffer, 0, Buffer.Size());
+  }
+  template <class F>
+  TStops Walk(qsizetype From, F Step) {
+    size_t Pos = Span.ByteOf(From);
+    TStops Stops{From};
+    for (int i = 0; i < 1000; ++i) {
+      const size_t Next = Step(Pos);
+      if (Next == Pos) break;
+      Pos = Next;
+      Stops.push_back(Span.IndexOf(Pos));
+    }
+    return Stops;
+  }
+  TTextBuffer Buffer;
+  TQtEditModel Model;
+  TQtTextSpan Span;
+};
+
+std::string Show(const TStops& Stops) {
+  std::string Out;
+  for (qsizetype S : Stops) Out += std::to_string(S) + " ";
+  return Out;
+}
+
+// Lines where Qt's editor takes a word to be anything between ASCII blanks
+// and punctuation, and Unicode's word boundaries (dictionary breaks for
+// Thai and Khmer, one ideograph at a time, the Arabic comma, one flag at a
+// time) find more words. There every stop of Qt's must be one of ours.
+bool WordsRefineQts(const QString& Line) {
+  for (const char* Label : {"Arabic:", "Thai:", "Khmer:", "CJK:", "Emoji:"})
+    if (Line.startsWith(QLatin1String(Label))) return true;
+  return false;
+}
+
+void ExpectWordStops(const TStops& Ours, const TStops& Qts, bool Refine, const char* What) {
+  if (!Refine) {
+    EXPECT_EQ(Show(Ours), Show(Qts)) << What;
+    return;
+  }
+  for (qsizetype Stop : Qts)
+    EXPECT_NE(std::find(Ours.begin(), Ours.end(), Stop), Ours.end()) << What << ": Qt stops at " << Stop;
+}
+
+TEST(TCaretOracleTest, GraphemeStepsMatchQtsEditorOnEveryLine) {
+  TOracle Oracle;
+  for (const QString& Line : FixtureLines()) {
+    SCOPED_TRACE(Line.toStdString());
+    Oracle.Load(Line);
+    TModelLine Model(Line);
+    const qsizetype End = Line.size();
+    auto Next = [&](size_t P) { return std::min(Model.Model.NextGrapheme(P), Model.Buffer.Size()); };
+    auto Previous = [&](size_t P) { return Model.Model.PreviousGrapheme(P); };
+    EXPECT_EQ(Show(Model.Walk(0, Next)), Show(Oracle.Walk(0, Qt::Key_Right, Qt::NoModifier))) << "Right";
+    EXPECT_EQ(Show(Model.Walk(End, Previous)), Show(Oracle.Walk(End, Qt::Key_Left, Qt::NoModifier))) << "Left";
+    auto NextWord = [&](size_t P) { return Model.Model.NextWord(P); };
+    auto PreviousWord = [&](size_t P) { return Model.Model.PreviousWord(P); };
+    const bool Refine = WordsRefineQts(Line);
+    ExpectWordStops(Model.Walk(0, NextWord), Oracle.Walk(0, Qt::Key_Right, Qt::ControlModifier), Refine, "Ctrl+Right");
+    ExpectWordStops(Model.Walk(End, PreviousWord), Oracle.Walk(End, Qt::Key_Left, Qt::ControlModifier), Refine,
+                    "Ctrl+Left");
+  }
+}
+
+// Backspace takes one code point of a cluster, Delete the whole cluster.
+TEST(TCaretOracleTest, BackspaceAndDeleteAtEveryStopMatchQtsEditor) {
+  TOracle Oracle;
+  for (const QString& Line : FixtureLines()) {
+    SCOPED_TRACE(Line.toStdString());
+    Oracle.Load(Line);
+    const TStops Stops = Oracle.Walk(0, Qt::Key_Right, Qt::NoModifier);
+    for (qsizetype Stop : Stops) {
+      for (Qt::Key Key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        Oracle.Load(Line);
+        Oracle.Place(Stop);
+        Oracle.Press(Key);
+        TModelLine Model(Line);
+        Model.Model.SetCaret(Model.Span.ByteOf(Stop));
+        if (Key == Qt::Key_Backspace)
+          Model.Model.Backspace();
+        else
+          Model.Model.Delete();
+        EXPECT_EQ(QString::fromStdString(Model.Buffer.Text()), Oracle.Text())
+            << (Key == Qt::Key_Backspace ? "Backspace" : "Delete") << " at " << Stop;
+        EXPECT_EQ(MakeTextSpan(Model.Buffer, 0, Model.Buffer.Size()).IndexOf(Model.Model.Caret()), Oracle.Position());
+      }
+    }
+  }
+}
+
+}  // namespace

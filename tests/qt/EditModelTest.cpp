@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "QtEditModel.h"
+#include "TextBuffer.h"
+
+namespace {
+
+class TEditModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Model.SetBuffer(&Buffer);
+    Model.OnTextChanged = [this](size_t Pos, size_t Removed, size_t Inserted) {
+      Changes.push_back({Pos, Removed, Inserted});
+    };
+  }
+  void Load(std::string Text, size_t Caret = 0) {
+    Buffer.Assign(std::move(Text));
+    Model.Reset();
+    Model.SetCaret(Caret);
+  }
+  struct TChange {
+    size_t Pos, Removed, Inserted;
+  };
+  TTextBuffer Buffer;
+  TQtEditModel Model;
+  std::vector<TChange> Changes;
+};
+
+// Typing after moves by the grapheme: the characters that were cut before.
+TEST_F(TEditModelTest, TypingNeverSplitsAGraphemeCluster) {
+  const struct {
+    const char* Name;
+    std::string Text;
+    int Rights;
+    std::string Expected;
+  } Cases[] = {
+      {"a combining accent", "cafe\u0301!", 4, "cafe\u0301X!"},
+      {"a flag", "\U0001F1EB\U0001F1F7\U0001F1EF\U0001F1F5", 1, "\U0001F1EB\U0001F1F7X\U0001F1EF\U0001F1F5"},
+      {"a ZWJ family", "\U0001F468\u200D\U0001F469\u200D\U0001F467!", 1,
+       "\U0001F468\u200D\U0001F469\u200D\U0001F467X!"},
+      {"a Devanagari conjunct", "\u0915\u094D\u0937a", 1, "\u0915\u094D\u0937Xa"},
+      {"a skin tone", "\U0001F44D\U0001F3FD.", 1, "\U0001F44D\U0001F3FDX."},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Load(Case.Text);
+    for (int i = 0; i < Case.Rights; ++i) Model.SetCaret(Model.NextGrapheme(Model.Caret()));
+    Model.InsertText("X", TQtEditKind::Typing);
+    EXPECT_EQ(Buffer.Text(), Case.Expected);
+    // And back: Left stops where Right did.
+    Load(Case.Text, Case.Text.size());
+    size_t Pos = Model.Caret();
+    for (size_t Stop = Pos; Stop > 0; Stop = Model.PreviousGrapheme(Stop)) EXPECT_TRUE(Model.IsGraphemeBoundary(Stop));
+  }
+}
+
+TEST_F(TEditModelTest, WordsFollowUnicodeBoundaries) {
+  Load("caf\u00E9\u2014test, na\u00EFve  words");
+  const size_t Dash = std::string("caf\u00E9").size();
+  EXPECT_EQ(Model.WordAt(1), std::make_pair(size_t{0}, Dash));
+  EXPECT_EQ(Model.WordAt(Dash + 4), std::make_pair(Dash + 3, Dash + 7));  // "test"
+  std::vector<size_t> Stops{0};
+  while (Stops.back() < Buffer.Size()) Stops.push_back(Model.NextWord(Stops.back()));
+  // café, the dash, test, the comma and its blank, naïve (six bytes) and its blanks, words.
+  const std::vector<size_t> Expected{0, Dash, Dash + 3, Dash + 7, Dash + 9, Dash + 17, Buffer.Size()};
+  EXPECT_EQ(Stops, Expected);
+  EXPECT_EQ(Model.PreviousWord(Buffer.Size()), Dash + 17);
+  EXPECT_EQ(Model.PreviousWord(Dash + 17), Dash + 9);
+}
+
+// A line of any length: boundaries come from a window around the caret, and
+// a word or a run of blanks longer than the window is still crossed whole.
+TEST_F(TEditModelTest, BoundariesHoldOnLinesLongerThanTheWindow) {
+  std::string Line;
+  for (int i = 0; i < 5000; ++i) Line += "ab ";
+  const size_t Long = Line.size();
+  Line += std::string(10000, 'w') + std::string(9000, ' ') + "end";
+  Load(Line + "\nnext");
+  for (size_t Pos = 0; Pos < 600; Pos += 3) EXPECT_EQ(Model.NextWord(Pos), Pos + 3);
+  EXPECT_EQ(Model.NextWord(Long), Long + 19000);
+  EXPECT_EQ(Model.PreviousWord(Long + 19000), Long);
+  EXPECT_EQ(Model.NextGrapheme(Long + 19003), Long + 19004);  // the line's end, then the next line
+  EXPECT_EQ(Model.PreviousGrapheme(Long + 19004), Long + 19003);
+  EXPECT_EQ(Model.NextGrapheme(7000), 7001u);
+}
+
+TEST_F(TEditModelTest, UndoStepsTypingMergedAndAPasteWhole) {
+  Load("start", 5);
+  for (char C : std::string(" one")) Model.InsertText(std::string(1, C), TQtEditKind::Typing);
+  Model.InsertText(std::string(1'000'000, 'p'));
+  Model.Backspace();
+  EXPECT_EQ(Buffer.Size(), 5 + 4 + 999'999u);
+  ASSERT_TRUE(Model.Undo());
+  EXPECT_EQ(Buffer.Size(), 5 + 4 + 1'000'000u);
+  ASSERT_TRUE(Model.Undo());
+  EXPECT_EQ(Buffer.Text(), "start one");
+  ASSERT_TRUE(Model.Undo());
+  EXPECT_EQ(Buffer.Text(), "start");
+  EXPECT_EQ(Model.Caret(), 5u);
+  EXPECT_FALSE(Model.Undo());
+  ASSERT_TRUE(Model.Redo());
+  EXPECT_EQ(Buffer.Text(), "start one");
+  // A move ends the typing step; an undo puts back the selection it replaced.
+  Model.SetCaret(0);
+  Model.InsertText("<", TQtEditKind::Typing);
+  Model.Select(1, 6);
+  Model.InsertText("S", TQtEditKind::Typing);
+  EXPECT_EQ(Buffer.Text(), "<S one");
+  Model.Undo();
+  EXPECT_EQ(Buffer.Text(), "<start one");
+  EXPECT_EQ(Model.SelectedText(), "start");
+  // A new edit drops what was undone.
+  Model.Undo();
+  Model.InsertText("!");
+  EXPECT_FALSE(Model.CanRedo());
+}
+
+TEST_F(TEditModelTest, UndoKeepsWithinItsLimitDroppingTheOldestSteps) {
+  Load("");
+  Model.SetUndoLimit(1000);
+  for (int i = 0; i < 30; ++i) Model.InsertText(std::string(100, static_cast<char>('a' + i % 26)));
+  EXPECT_LE(Model.UndoBytes(), 1000u);
+  int Undone = 0;
+  while (Model.Undo()) ++Undone;
+  EXPECT_EQ(Undone, 10);
+  EXPECT_EQ(Buffer.Size(), 2000u);  // the first twenty stay done
+  // A step larger than the whole limit can't be kept at all.
+  Model.InsertText(std::string(5000, 'x'));
+  EXPECT_FALSE(Model.CanUndo());
+  EXPECT_EQ(Model.UndoBytes(), 0u);
+}
+
+TEST_F(TEditModelTest, ALoadLeavesNothingToUndo) {
+  Load("first document", 5);
+  Model.InsertText("!", TQtEditKind::Typing);
+  Load("second");
+  EXPECT_FALSE(Model.CanUndo());
+  EXPECT_FALSE(Model.Undo());
+  EXPECT_EQ(Buffer.Text(), "second");
+  EXPECT_EQ(Model.Caret(), 0u);
+}
+
+TEST_F(TEditModelTest, EveryChangeIsReportedWhereItHappened) {
+  Load("hello world", 5);
+  Model.InsertText(",", TQtEditKind::Typing);
+  Model.Select(7, 12);
+  Model.Delete();
+  Model.Undo();
+  ASSERT_EQ(Changes.size(), 3u);
+  EXPECT_EQ(Changes[0].Pos, 5u);
+  EXPECT_EQ(Changes[0].Inserted, 1u);
+  EXPECT_EQ(Changes[1].Pos, 7u);
+  EXPECT_EQ(Changes[1].Removed, 5u);
+  EXPECT_EQ(Changes[2].Inserted, 5u);
+}
+
+TEST_F(TEditModelTest, TheCaretNeverRestsInsideACodePoint) {
+  Load("\u00E9\u4E2D");
+  Model.SetCaret(1);
+  EXPECT_EQ(Model.Caret(), 0u);
+  Model.SetCaret(4);
+  EXPECT_EQ(Model.Caret(), 2u);
+  Model.SetCaret(99);
+  EXPECT_EQ(Model.Caret(), 5u);
+  EXPECT_EQ(Model.PreviousCodePoint(5), 2u);
+  Load(std::string("a\xFF\xE4", 3), 3);  // bytes that are no UTF-8 count one each
+  EXPECT_EQ(Model.PreviousCodePoint(3), 2u);
+  EXPECT_EQ(Model.NextGrapheme(0), 1u);
+}
+
+}  // namespace
