@@ -8,6 +8,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev fonts-dejavu-cor
 # The text view's tests compare it with Qt's own editor on text of many
 # scripts; without these, Indic, Thai, CJK and emoji are boxes in both.
 FONT_PACKAGES=(fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji)
+# Qt's private headers: the accessibility tests turn the platform's
+# accessibility on with them, as Qt's own tests do.
+ACCESSIBILITY_TEST_PACKAGES=(qt6-base-private-dev)
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick)
 # The install check: the Debian package's dependencies, the desktop entry.
 INSTALL_PACKAGES=(dpkg-dev desktop-file-utils file)

@@ -64,7 +64,6 @@ class TQtEdit : public TQtControl<QLineEdit, TEdit> {
 class TQtMemo : public TQtControl<TQtTextView, TMemo, TMemoPeer> {
  public:
   TQtMemo(TMemo& AControl, QWidget* Client) : TQtControl(AControl, Client) {
-    SetTabChangesFocus(true);
     OnEdited = [this] { DispatchFromQt([this] { FControl.PeerTextEdited(); }); };
     SetBuffer(&FControl.Buffer());
   }

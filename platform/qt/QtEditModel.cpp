@@ -45,6 +45,35 @@ TQtTextSpan MakeTextSpan(const TTextBuffer& Buffer, size_t Begin, size_t End) {
   return Span;
 }
 
+QString ToQString(std::string_view Bytes) {
+  QString Text;
+  Text.reserve(static_cast<qsizetype>(Bytes.size()));
+  size_t Pos = 0;
+  while (Pos < Bytes.size()) {
+    const char32_t C = DecodeUtf8(Bytes, Pos);
+    if (C > 0xFFFF) {
+      Text += QChar(QChar::highSurrogate(C));
+      Text += QChar(QChar::lowSurrogate(C));
+    } else {
+      Text += QChar(static_cast<char16_t>(C));
+    }
+  }
+  return Text;
+}
+
+size_t Utf16Length(std::string_view Bytes) {
+  size_t Units = 0, Pos = 0;
+  while (Pos < Bytes.size()) {
+    if (static_cast<unsigned char>(Bytes[Pos]) < 0x80) {
+      ++Pos;
+      ++Units;
+    } else {
+      Units += DecodeUtf8(Bytes, Pos) > 0xFFFF ? 2 : 1;
+    }
+  }
+  return Units;
+}
+
 void TQtEditModel::SetBuffer(TTextBuffer* Value) {
   FBuffer = Value;
   Reset();
@@ -248,15 +277,15 @@ void TQtEditModel::Edit(size_t Pos, size_t Length, std::string_view Value, TQtEd
   }
   FUndoBytes += Value.size();
   FUndoCount = FSteps.size();
-  Apply(Pos, Length, Value);
+  Apply(Pos, Merge ? std::string_view() : std::string_view(FSteps.back().Removed), Value);
   FCaret = FAnchor = Pos + Value.size();
   FMergeTyping = Typing && Value.find('\n') == std::string_view::npos;
   Trim();
 }
 
-void TQtEditModel::Apply(size_t Pos, size_t Length, std::string_view Value) {
-  FBuffer->Replace(Pos, Length, Value);
-  if (OnTextChanged) OnTextChanged(Pos, Length, Value.size());
+void TQtEditModel::Apply(size_t Pos, std::string_view Removed, std::string_view Value) {
+  FBuffer->Replace(Pos, Removed.size(), Value);
+  if (OnTextChanged) OnTextChanged(Pos, Removed, Value.size());
 }
 
 void TQtEditModel::SetUndoLimit(size_t Value) {
@@ -276,7 +305,7 @@ void TQtEditModel::Trim() {
 bool TQtEditModel::Undo() {
   if (!FBuffer || !CanUndo()) return false;
   const TStep& Step = FSteps[--FUndoCount];
-  Apply(Step.Pos, Step.Inserted.size(), Step.Removed);
+  Apply(Step.Pos, Step.Inserted, Step.Removed);
   FCaret = Step.CaretBefore;
   FAnchor = Step.AnchorBefore;
   FMergeTyping = false;
@@ -286,7 +315,7 @@ bool TQtEditModel::Undo() {
 bool TQtEditModel::Redo() {
   if (!FBuffer || !CanRedo()) return false;
   const TStep& Step = FSteps[FUndoCount++];
-  Apply(Step.Pos, Step.Removed.size(), Step.Inserted);
+  Apply(Step.Pos, Step.Removed, Step.Inserted);
   FCaret = FAnchor = Step.Pos + Step.Inserted.size();
   FMergeTyping = false;
   return true;

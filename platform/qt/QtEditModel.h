@@ -32,6 +32,11 @@ struct TQtTextSpan {
 
 // Bytes [Begin, End) of Buffer, which should begin and end on code points.
 TQtTextSpan MakeTextSpan(const TTextBuffer& Buffer, size_t Begin, size_t End);
+// UTF-8 bytes as UTF-16, each byte that is no UTF-8 as U+FFFD, as the view
+// shows them.
+QString ToQString(std::string_view Bytes);
+// How many UTF-16 units ToQString makes of Bytes.
+size_t Utf16Length(std::string_view Bytes);
 
 enum class TQtEditKind {
   Typing,  // joins the typing before it in one undo step
@@ -94,8 +99,9 @@ class TQtEditModel {
   void SetUndoLimit(size_t Value);
   size_t UndoBytes() const { return FUndoBytes; }
 
-  // After every change of the text: at Pos, Removed bytes became Inserted.
-  std::function<void(size_t Pos, size_t Removed, size_t Inserted)> OnTextChanged;
+  // After every change of the text: at Pos, the text Removed became
+  // Inserted bytes.
+  std::function<void(size_t Pos, std::string_view Removed, size_t Inserted)> OnTextChanged;
 
  private:
   struct TStep {
@@ -106,7 +112,7 @@ class TQtEditModel {
   };
 
   void Edit(size_t Pos, size_t Length, std::string_view Value, TQtEditKind Kind);
-  void Apply(size_t Pos, size_t Length, std::string_view Value);
+  void Apply(size_t Pos, std::string_view Removed, std::string_view Value);
   void Trim();
   // The part of Pos's line that boundaries near Pos are found in.
   TQtTextSpan WindowAround(size_t Pos) const;

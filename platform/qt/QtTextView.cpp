@@ -1,48 +1,44 @@
 #include "QtTextView.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetricsF>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextCharFormat>
+#include <QWheelEvent>
 
-#include <cctype>
 #include <climits>
 #include <cmath>
 
+#include "QtTextViewAccessible.h"
 #include "TextBuffer.h"
 
 namespace {
 
+// As Qt's own editor: its document's margin, its caret's width.
 constexpr int Margin = 4;
-constexpr int TabCells = 8;
+constexpr int CaretWidth = 1;
+// What an input method sees on either side of the caret, in UTF-16 units.
+constexpr qsizetype SurroundingHalf = 500;
 
-int ClampToInt(int64_t Value) { return static_cast<int>(std::clamp<int64_t>(Value, 0, INT_MAX)); }
+int ClampToInt(qreal Value) { return static_cast<int>(std::clamp<qreal>(Value, 0, INT_MAX)); }
 
-bool IsWordByte(unsigned char C) { return C >= 0x80 || std::isalnum(C) || C == '_'; }
-
-bool IsControl(char32_t C) { return C < 0x20 || (C >= 0x7F && C < 0xA0); }
-
-// Shown in caret notation (NUL as ^@, DEL as ^?), two cells wide: seen,
-// without being changed, in any font.
-bool IsCaretNotation(char32_t C) { return (C < 0x20 && C != '\t') || C == 0x7F; }
-
-QString Glyph(char32_t C) {
-  if (IsCaretNotation(C)) return QStringLiteral("^") + QChar(static_cast<char16_t>(C ^ 0x40));
-  if (IsControl(C)) return QString(QChar(static_cast<char16_t>(0xFFFD)));
-  return QString::fromUcs4(&C, 1);
-}
+bool IsControl(char16_t C) { return C < 0x20 || (C >= 0x7F && C < 0xA0); }
 
 // Text from the clipboard or an input method, with its line breaks as the
 // buffer holds them.
 std::string ToBufferText(QString Text) {
   Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  Text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   return Text.toStdString();
 }
 
@@ -64,286 +60,339 @@ TQtTextView::TQtTextView(QWidget* Parent) : QAbstractScrollArea(Parent) {
   // Drops reach the window's filter through the viewport; a drop of text is
   // ignored here.
   viewport()->setAcceptDrops(true);
-  UpdateMetrics();
+  FModel.OnTextChanged = [this](size_t Pos, std::string_view Removed, size_t Inserted) {
+    TextChanged(Pos, Removed, Inserted);
+  };
+  FLayouts.SetFont(font());
+  FLayouts.SetWrapWidth(std::max(1, viewport()->width() - 2 * Margin));
+  InstallTextViewAccessibility();
 }
 
 TQtTextView::~TQtTextView() = default;
 
 void TQtTextView::SetBuffer(TTextBuffer* Value) {
-  FBuffer = Value;
+  FModel.SetBuffer(Value);
   BufferReset();
 }
 
 void TQtTextView::BufferReset() {
-  FCaret = FAnchor = 0;
-  FGoalColumn = -1;
-  FSteps.clear();
-  FUndoCount = 0;
-  FMergeTyping = false;
-  FWidestColumn = 0;
+  FModel.Reset();
+  FLayouts.SetPreedit(0, {}, {});
+  FLayouts.Clear();
+  FOffsets.Reset(Buffer());
+  FLineCount = Buffer() ? Buffer()->LineCount() : 1;
+  FTop = {};
+  FGoalX = -1;
+  FWidest = 0;
   UpdateScrollBars();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
+  UpdateCaretRect();
   viewport()->update();
+  if (QAccessible::isActive()) {
+    // One event for the whole new text, which a reader asks for as it needs.
+    QAccessibleTextUpdateEvent Event(this, 0, QString(), QString());
+    QAccessible::updateAccessibility(&Event);
+  }
 }
 
-std::string TQtTextView::Text() const { return FBuffer ? FBuffer->Text() : std::string(); }
+std::string TQtTextView::Text() const { return Buffer() ? Buffer()->Text() : std::string(); }
 
-void TQtTextView::SetCaretPosition(size_t Pos, bool KeepAnchor) {
-  MoveCaret(std::min(Pos, FBuffer ? FBuffer->Size() : 0), KeepAnchor);
-}
-
-std::string TQtTextView::SelectedText() const {
-  return FBuffer ? FBuffer->Substr(SelectionStart(), SelectionEnd() - SelectionStart()) : std::string();
-}
+void TQtTextView::SetCaretPosition(size_t Pos, bool KeepAnchor) { MoveCaret(Pos, KeepAnchor); }
 
 void TQtTextView::SelectAll() {
-  if (!FBuffer) return;
-  FAnchor = 0;
-  MoveCaret(FBuffer->Size(), true);
+  if (!Buffer()) return;
+  FModel.SelectAll();
+  MoveCaret(FModel.Caret(), true);
 }
 
-size_t TQtTextView::FirstVisibleLine() const { return static_cast<size_t>(verticalScrollBar()->value()); }
+void TQtTextView::SetWrapLines(bool Value) {
+  if (FWrap == Value) return;
+  FWrap = Value;
+  FTop = {FTop.Line, 0, 0};
+  FLayouts.SetWrapWidth(FWrap ? std::max(1, viewport()->width() - 2 * Margin) : 0);
+  FWidest = 0;
+  horizontalScrollBar()->setValue(0);
+  UpdateScrollBars();
+  EnsureCaretVisible();
+  viewport()->update();
+}
 
 // Editing ---------------------------------------------------------------------
 
-void TQtTextView::InsertText(std::string_view Value) { ReplaceSelection(Value, false); }
+void TQtTextView::InsertText(std::string_view Value) { EditDone(FModel.InsertText(Value)); }
 
-void TQtTextView::ReplaceSelection(std::string_view Value, bool Typing) {
-  Edit(SelectionStart(), SelectionEnd() - SelectionStart(), Value, Typing);
-}
+void TQtTextView::Undo() { EditDone(FModel.Undo()); }
 
-void TQtTextView::DeleteOrSelection(size_t From, size_t To) {
-  if (FCaret != FAnchor)
-    ReplaceSelection({}, false);
-  else
-    Edit(std::min(From, To), std::max(From, To) - std::min(From, To), {}, false);
-}
+void TQtTextView::Redo() { EditDone(FModel.Redo()); }
 
-void TQtTextView::Edit(size_t Pos, size_t Length, std::string_view Value, bool Typing) {
-  if (!FBuffer || (Length == 0 && Value.empty())) return;
-  // Typing goes on in one step of undo until the caret moves elsewhere.
-  const bool Merge = Typing && FMergeTyping && Length == 0 && FUndoCount == FSteps.size() && !FSteps.empty() &&
-                     FSteps.back().Typing && FSteps.back().Pos + FSteps.back().Inserted.size() == Pos;
-  FSteps.erase(FSteps.begin() + static_cast<std::ptrdiff_t>(FUndoCount), FSteps.end());
-  if (Merge)
-    FSteps.back().Inserted += Value;
-  else
-    FSteps.push_back({Pos, FBuffer->Span(Pos, Length), std::string(Value), FCaret, FAnchor, Typing});
-  FUndoCount = FSteps.size();
-  FBuffer->Replace(Pos, Length, Value);
-  FCaret = FAnchor = Pos + Value.size();
-  FMergeTyping = Typing && Value.find('\n') == std::string_view::npos;
-  EditDone();
-}
-
-void TQtTextView::Undo() {
-  if (!FBuffer || !CanUndo()) return;
-  const TStep& Step = FSteps[--FUndoCount];
-  FBuffer->Replace(Step.Pos, Step.Inserted.size(), Step.Removed);
-  FCaret = Step.CaretBefore;
-  FAnchor = Step.AnchorBefore;
-  FMergeTyping = false;
-  EditDone();
-}
-
-void TQtTextView::Redo() {
-  if (!FBuffer || !CanRedo()) return;
-  const TStep& Step = FSteps[FUndoCount++];
-  FBuffer->Replace(Step.Pos, Step.Removed.Text.size(), Step.Inserted);
-  FCaret = FAnchor = Step.Pos + Step.Inserted.size();
-  FMergeTyping = false;
-  EditDone();
-}
-
-void TQtTextView::EditDone() {
-  FGoalColumn = -1;
-  UpdateScrollBars();
-  EnsureCaretVisible();
-  RestartBlink();
-  viewport()->update();
-  if (OnEdited) OnEdited();
-}
+void TQtTextView::DeleteSelection() { EditDone(FModel.DeleteSelection()); }
 
 void TQtTextView::Cut() {
-  if (FCaret == FAnchor) return;
+  if (!FModel.HasSelection()) return;
   Copy();
-  ReplaceSelection({}, false);
+  DeleteSelection();
 }
 
 void TQtTextView::Copy() const {
-  if (FCaret == FAnchor) return;
-  QGuiApplication::clipboard()->setText(QString::fromStdString(SelectedText()));
+  if (FModel.HasSelection()) QGuiApplication::clipboard()->setText(QString::fromStdString(SelectedText()));
 }
 
 void TQtTextView::Paste() {
   const std::string Value = ToBufferText(QGuiApplication::clipboard()->text());
-  if (!Value.empty()) ReplaceSelection(Value, false);
+  if (!Value.empty()) InsertText(Value);
 }
 
-void TQtTextView::MoveCaret(size_t Pos, bool KeepAnchor, bool KeepGoal) {
-  FCaret = Pos;
-  if (!KeepAnchor) FAnchor = Pos;
-  if (!KeepGoal) FGoalColumn = -1;
-  FMergeTyping = false;
+// Only what changed is laid out again: a line, or everything near the
+// screen once lines come or go.
+void TQtTextView::TextChanged(size_t Pos, std::string_view Removed, size_t Inserted) {
+  const size_t Lines = Buffer()->LineCount();
+  if (Lines != FLineCount) {
+    FLineCount = Lines;
+    FLayouts.Clear();
+  } else {
+    FLayouts.Invalidate(Buffer()->LineOf(Pos), Pos);
+  }
+  if (FTop.Line >= Lines) FTop = {Lines - 1, 0, 0};
+  if (FTop.Piece >= FLayouts.PieceCount(FTop.Line)) FTop = {FTop.Line, 0, 0};
+  FOffsets.Changed(Pos, Removed, Inserted);
+  if (!QAccessible::isActive()) return;
+  const auto Offset = static_cast<int>(FOffsets.OffsetOf(Pos));
+  const QString Gone = ToQString(Removed), Came = ToQString(Buffer()->Substr(Pos, Inserted));
+  if (Gone.isEmpty()) {
+    QAccessibleTextInsertEvent Event(this, Offset, Came);
+    QAccessible::updateAccessibility(&Event);
+  } else if (Came.isEmpty()) {
+    QAccessibleTextRemoveEvent Event(this, Offset, Gone);
+    QAccessible::updateAccessibility(&Event);
+  } else {
+    QAccessibleTextUpdateEvent Event(this, Offset, Gone, Came);
+    QAccessible::updateAccessibility(&Event);
+  }
+}
+
+void TQtTextView::NotifyCaret() {
+  if (!QAccessible::isActive() || !Buffer()) return;
+  QAccessibleTextCursorEvent Caret(this, static_cast<int>(FOffsets.OffsetOf(FModel.Caret())));
+  QAccessible::updateAccessibility(&Caret);
+  if (FModel.HasSelection()) {
+    QAccessibleTextSelectionEvent Selection(this, static_cast<int>(FOffsets.OffsetOf(SelectionStart())),
+                                            static_cast<int>(FOffsets.OffsetOf(SelectionEnd())));
+    QAccessible::updateAccessibility(&Selection);
+  }
+}
+
+QRect TQtTextView::CharacterRect(size_t Pos) {
+  if (!Buffer()) return {};
+  const TSpot Spot = SpotOf(Pos);
+  const std::optional<int> Y = RowY(Spot.Row);
+  if (!Y) return {};
+  const TSpot Next = SpotOf(FModel.NextGrapheme(Pos));
+  const qreal Width = Next.Row == Spot.Row ? std::abs(Next.X - Spot.X) : FLayouts.LineHeight() / 2;
+  return QRectF(TextLeft() + std::min(Spot.X, Next.Row == Spot.Row ? Next.X : Spot.X), *Y, Width,
+                FLayouts.LineHeight())
+      .toAlignedRect();
+}
+
+void TQtTextView::SelectRange(size_t Anchor, size_t Caret) {
+  if (!Buffer()) return;
+  FModel.Select(Anchor, Caret);
+  MoveCaret(FModel.Caret(), true);
+}
+
+void TQtTextView::ReplaceRange(size_t From, size_t To, std::string_view Value) {
+  if (!Buffer()) return;
+  FModel.Select(From, To);
+  EditDone(FModel.InsertText(Value));
+}
+
+void TQtTextView::EditDone(bool Changed) {
+  FGoalX = -1;
+  if (Changed) UpdateScrollBars();
   EnsureCaretVisible();
   RestartBlink();
   viewport()->update();
+  NotifyCaret();
+  if (Changed && OnEdited) OnEdited();
 }
 
-// Characters and cells ----------------------------------------------------------
+void TQtTextView::MoveCaret(size_t Pos, bool KeepAnchor, bool KeepGoal) {
+  if (!Buffer()) return;
+  FModel.SetCaret(Pos, KeepAnchor);
+  if (!KeepGoal) FGoalX = -1;
+  EnsureCaretVisible();
+  RestartBlink();
+  viewport()->update();
+  NotifyCaret();
+}
 
-// The character at Pos, Pos moved past it. Bytes that are not UTF-8 (only
-// the program could have set them) count one each.
-char32_t TQtTextView::Decode(size_t& Pos) const {
-  const auto Lead = static_cast<unsigned char>(FBuffer->At(Pos++));
-  if (Lead < 0x80) return Lead;
-  const int Length = Lead >= 0xF0 && Lead <= 0xF4 ? 4 : Lead >= 0xE0 ? 3 : Lead >= 0xC2 && Lead <= 0xDF ? 2 : 0;
-  if (Length == 0 || Pos + static_cast<size_t>(Length) - 1 > FBuffer->Size()) return 0xFFFD;
-  char32_t C = Lead & (0x7F >> Length);
-  for (int i = 1; i < Length; ++i) {
-    const auto Next = static_cast<unsigned char>(FBuffer->At(Pos + static_cast<size_t>(i) - 1));
-    if ((Next & 0xC0) != 0x80) return 0xFFFD;
-    C = (C << 6) | (Next & 0x3F);
+// Rows ----------------------------------------------------------------------------
+
+TQtTextView::TRow TQtTextView::RowOfPiece(const TQtPiece& Piece, int Row) const {
+  if (FWrap) return {Piece.Line, Piece.Index, Row};
+  return {Piece.Line, 0, Piece.Index == 0 ? Row : 0};
+}
+
+bool TQtTextView::StepRow(TRow& Row, int Direction) {
+  const size_t Pieces = FLayouts.PieceCount(Row.Line);
+  const bool ByPiece = FWrap || Pieces == 1;
+  if (Direction > 0) {
+    if (ByPiece && Row.Row + 1 < FLayouts.Rows(FLayouts.Piece(Row.Line, Row.Piece))) {
+      ++Row.Row;
+      return true;
+    }
+    if (FWrap && Row.Piece + 1 < Pieces) {
+      Row = {Row.Line, Row.Piece + 1, 0};
+      return true;
+    }
+    if (Row.Line + 1 >= FLineCount) return false;
+    Row = {Row.Line + 1, 0, 0};
+    return true;
   }
-  Pos += static_cast<size_t>(Length) - 1;
-  return C;
-}
-
-int TQtTextView::Cells(char32_t C, int64_t Column) const {
-  if (C == '\t') return TabCells - static_cast<int>(Column % TabCells);
-  if (IsCaretNotation(C)) return 2;
-  if (C < 0x80) return 1;
-  auto It = FWideCells.find(C);
-  if (It == FWideCells.end()) {
-    const qreal Advance = QFontMetricsF(FTextFont).horizontalAdvance(Glyph(C));
-    It = FWideCells.emplace(C, std::clamp(static_cast<int>(std::lround(Advance / FCellWidth)), 1, 2)).first;
+  if (Row.Row > 0) {
+    --Row.Row;
+    return true;
   }
-  return It->second;
-}
-
-int64_t TQtTextView::ColumnOf(size_t Pos) const {
-  size_t P = FBuffer->LineStart(FBuffer->LineOf(Pos));
-  int64_t Column = 0;
-  while (P < Pos) Column += Cells(Decode(P), Column);
-  return Column;
-}
-
-// The position nearest to the boundary before Column on Line.
-size_t TQtTextView::PosOfColumn(size_t Line, int64_t Column) const {
-  size_t P = FBuffer->LineStart(Line);
-  const size_t End = FBuffer->LineEnd(Line);
-  int64_t At = 0;
-  while (P < End) {
-    size_t Next = P;
-    const int Width = Cells(Decode(Next), At);
-    if (At + Width > Column) return (Column - At) * 2 >= Width ? Next : P;
-    At += Width;
-    P = Next;
+  if (FWrap && Row.Piece > 0) {
+    const TQtPiece Piece = FLayouts.Piece(Row.Line, Row.Piece - 1);
+    Row = {Row.Line, Row.Piece - 1, FLayouts.Rows(Piece) - 1};
+    return true;
   }
-  return End;
+  if (Row.Line == 0) return false;
+  const size_t Line = Row.Line - 1;
+  const size_t Last = FLayouts.PieceCount(Line) - 1;
+  if (FWrap || Last == 0)
+    Row = {Line, FWrap ? Last : 0, FLayouts.Rows(FLayouts.Piece(Line, Last)) - 1};
+  else
+    Row = {Line, 0, 0};
+  return true;
 }
 
-size_t TQtTextView::NextPos(size_t Pos) const {
-  if (Pos >= FBuffer->Size()) return FBuffer->Size();
-  Decode(Pos);
-  return Pos;
+TQtTextView::TSpot TQtTextView::SpotOf(size_t Pos, bool WithPreeditCursor) {
+  const TQtPiece Piece = FLayouts.PieceAt(Pos);
+  const TQtLaidPiece& Laid = FLayouts.Laid(Piece);
+  int Index = Laid.IndexOf(Pos);
+  if (WithPreeditCursor && Laid.PreeditAt >= 0 && FLayouts.PreeditPos() == Pos)
+    Index = static_cast<int>(Laid.PreeditAt) + std::clamp(FPreeditCursor, 0, static_cast<int>(Laid.PreeditLength));
+  QTextLine Line = Laid.Layout.lineForTextPosition(Index);
+  if (!Line.isValid()) Line = Laid.Layout.lineAt(std::max(0, Laid.Layout.lineCount() - 1));
+  if (!Line.isValid()) return {RowOfPiece(Piece, 0), FLayouts.PieceX(Piece)};
+  return {RowOfPiece(Piece, Line.lineNumber()), FLayouts.PieceX(Piece) + Line.cursorToX(Index)};
 }
 
-size_t TQtTextView::PreviousPos(size_t Pos) const {
-  if (Pos == 0) return 0;
-  size_t Start = Pos - 1;
-  while (Start > 0 && Pos - Start < 4 && (static_cast<unsigned char>(FBuffer->At(Start)) & 0xC0) == 0x80) --Start;
-  size_t End = Start;
-  Decode(End);
-  return End == Pos ? Start : Pos - 1;
+size_t TQtTextView::PosAt(const TRow& Row, qreal X) {
+  const size_t Index = FWrap ? Row.Piece : FLayouts.PieceIndexAtX(Row.Line, X);
+  const TQtPiece Piece = FLayouts.Piece(Row.Line, Index);
+  const TQtLaidPiece& Laid = FLayouts.Laid(Piece);
+  const QTextLine Line = Laid.Layout.lineAt(std::clamp(Row.Row, 0, std::max(0, Laid.Layout.lineCount() - 1)));
+  if (!Line.isValid()) return Piece.Begin;
+  return Laid.PosOf(Line.xToCursor(X - FLayouts.PieceX(Piece)));
 }
 
-size_t TQtTextView::WordEdge(size_t Pos, bool Forward) const {
-  auto Word = [this](size_t At) { return IsWordByte(static_cast<unsigned char>(FBuffer->At(At))); };
-  if (Forward) {
-    while (Pos < FBuffer->Size() && !Word(Pos)) ++Pos;
-    while (Pos < FBuffer->Size() && Word(Pos)) ++Pos;
-  } else {
-    while (Pos > 0 && !Word(Pos - 1)) --Pos;
-    while (Pos > 0 && Word(Pos - 1)) --Pos;
+size_t TQtTextView::PosAt(QPoint Point) {
+  TRow Row = FTop;
+  const auto Steps = static_cast<int>(std::floor((Point.y() - Margin) / FLayouts.LineHeight()));
+  for (int i = 0; i < std::abs(Steps); ++i)
+    if (!StepRow(Row, Steps > 0 ? 1 : -1)) break;
+  return PosAt(Row, Point.x() - TextLeft());
+}
+
+size_t TQtTextView::RowStart(const TRow& Row) {
+  const TQtPiece Piece = FLayouts.Piece(Row.Line, Row.Piece);
+  if (!FWrap && FLayouts.PieceCount(Row.Line) > 1) return Piece.Begin;
+  const TQtLaidPiece& Laid = FLayouts.Laid(Piece);
+  const QTextLine Line = Laid.Layout.lineAt(Row.Row);
+  return Line.isValid() ? Laid.PosOf(Line.textStart()) : Piece.Begin;
+}
+
+size_t TQtTextView::RowEnd(const TRow& Row) {
+  const size_t LineEnd = Buffer()->LineEnd(Row.Line);
+  if (!FWrap && FLayouts.PieceCount(Row.Line) > 1) return LineEnd;
+  const TQtPiece Piece = FLayouts.Piece(Row.Line, Row.Piece);
+  const TQtLaidPiece& Laid = FLayouts.Laid(Piece);
+  const QTextLine Line = Laid.Layout.lineAt(Row.Row);
+  if (!Line.isValid()) return Piece.End;
+  const int End = Line.textStart() + Line.textLength();
+  size_t Pos = Laid.PosOf(End);
+  if (Pos >= LineEnd) return LineEnd;
+  // Before the blank a row was broken at, as Qt's editor; and before the
+  // cut of a long line's piece, whose position shows on the next row.
+  if (End > 0 && End <= Laid.Span.Text.size() && Laid.Span.Text[End - 1].isSpace()) return Laid.PosOf(End - 1);
+  return Pos == Piece.End ? FModel.PreviousGrapheme(Pos) : Pos;
+}
+
+std::optional<int> TQtTextView::RowY(const TRow& Row) {
+  if (Row < FTop) return std::nullopt;
+  TRow At = FTop;
+  const int Rows = VisibleRows() + 1;
+  for (int i = 0; i <= Rows; ++i) {
+    if (At == Row) return static_cast<int>(Margin + i * FLayouts.LineHeight());
+    if (!StepRow(At, 1)) break;
   }
-  return Pos;
+  return std::nullopt;
 }
 
-size_t TQtTextView::PosAt(QPoint Point) const {
-  const int64_t Row = Point.y() < 0 ? -1 : Point.y() / FLineHeight;
-  const int64_t Line = std::clamp<int64_t>(static_cast<int64_t>(FirstVisibleLine()) + Row, 0,
-                                           static_cast<int64_t>(FBuffer->LineCount()) - 1);
-  const qreal X = Point.x() - Margin + horizontalScrollBar()->value();
-  return PosOfColumn(static_cast<size_t>(Line), std::max<int64_t>(0, std::llround(X / FCellWidth)));
+int TQtTextView::VisibleRows() const {
+  return std::max(1, static_cast<int>((viewport()->height() - Margin) / FLayouts.LineHeight()));
 }
+
+qreal TQtTextView::TextLeft() const { return Margin - (FWrap ? 0 : horizontalScrollBar()->value()); }
 
 // Geometry ----------------------------------------------------------------------
 
-void TQtTextView::UpdateMetrics() {
-  QFont Fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (!QFontInfo(Fixed).fixedPitch()) Fixed.setFamily(QStringLiteral("monospace"));
-  if (font().pixelSize() > 0)
-    Fixed.setPixelSize(font().pixelSize());
-  else
-    Fixed.setPointSizeF(font().pointSizeF());
-  Fixed.setStyleHint(QFont::Monospace);
-  Fixed.setFixedPitch(true);
-  Fixed.setKerning(false);
-  FTextFont = Fixed;
-  const QFontMetricsF Metrics(FTextFont);
-  FCellWidth = std::max<qreal>(1, Metrics.horizontalAdvance(QLatin1Char('M')));
-  FLineHeight = std::max(1, static_cast<int>(std::ceil(Metrics.height())));
-  FAscent = static_cast<int>(std::ceil(Metrics.ascent()));
-  FWideCells.clear();
-  UpdateScrollBars();
-  viewport()->update();
-}
-
-int TQtTextView::VisibleRows() const { return std::max(1, viewport()->height() / FLineHeight); }
-
 void TQtTextView::UpdateScrollBars() {
-  const int64_t Lines = FBuffer ? static_cast<int64_t>(FBuffer->LineCount()) : 1;
+  const auto Lines = static_cast<qreal>(FLineCount);
   const int Rows = VisibleRows();
-  verticalScrollBar()->setRange(0, ClampToInt(Lines - Rows));
+  // Counted in lines, as Qt's editor does: wrapping costs only what shows.
+  verticalScrollBar()->setRange(0, ClampToInt(FWrap ? Lines - 1 : Lines - Rows));
   verticalScrollBar()->setPageStep(Rows);
   verticalScrollBar()->setSingleStep(1);
-  const int64_t Columns = std::max<int64_t>(FBuffer ? static_cast<int64_t>(FBuffer->LongestLine()) : 0, FWidestColumn);
-  const auto Width = static_cast<int64_t>(std::ceil((Columns + 1) * FCellWidth)) + 2 * Margin;
+  const qreal Width = FWrap ? 0 : std::ceil(FWidest) + 2 * Margin + CaretWidth;
   horizontalScrollBar()->setRange(0, ClampToInt(Width - viewport()->width()));
   horizontalScrollBar()->setPageStep(viewport()->width());
-  horizontalScrollBar()->setSingleStep(static_cast<int>(std::ceil(FCellWidth)));
+  horizontalScrollBar()->setSingleStep(static_cast<int>(std::ceil(FLayouts.LineHeight())));
 }
 
 void TQtTextView::EnsureCaretVisible() {
-  if (!FBuffer) return;
-  const auto Line = static_cast<int64_t>(FBuffer->LineOf(FCaret));
-  const int64_t First = verticalScrollBar()->value();
-  const int Rows = VisibleRows();
-  if (Line < First) verticalScrollBar()->setValue(ClampToInt(Line));
-  if (Line >= First + Rows) verticalScrollBar()->setValue(ClampToInt(Line - Rows + 1));
-  const int64_t Column = ColumnOf(FCaret);
-  if (Column > FWidestColumn) {
-    // Tabs and wide characters can make a line wider than its bytes.
-    FWidestColumn = Column;
-    UpdateScrollBars();
+  if (!Buffer()) return;
+  const TSpot Spot = SpotOf(FModel.Caret(), true);
+  const std::optional<int> Y = RowY(Spot.Row);
+  if (Spot.Row < FTop) {
+    FTop = Spot.Row;
+  } else if (!Y || *Y + FLayouts.LineHeight() > viewport()->height()) {
+    TRow Row = Spot.Row;
+    for (int i = 1; i < VisibleRows(); ++i)
+      if (!StepRow(Row, -1)) break;
+    FTop = Row;
   }
-  const auto X = static_cast<int64_t>(Column * FCellWidth);
-  const int64_t Left = horizontalScrollBar()->value();
-  const int Width = viewport()->width();
-  if (X < Left) horizontalScrollBar()->setValue(ClampToInt(X - Width / 4));
-  if (X + 2 * Margin + FCellWidth > Left + Width)
-    horizontalScrollBar()->setValue(ClampToInt(X + 2 * Margin - Width + Width / 4));
+  {
+    const QSignalBlocker Block(verticalScrollBar());
+    verticalScrollBar()->setValue(ClampToInt(static_cast<qreal>(FTop.Line)));
+  }
+  if (!FWrap) {
+    if (Spot.X > FWidest) {
+      FWidest = Spot.X;
+      UpdateScrollBars();
+    }
+    const int Left = horizontalScrollBar()->value();
+    const int Width = viewport()->width() - 2 * Margin - CaretWidth;
+    if (Spot.X < Left)
+      horizontalScrollBar()->setValue(ClampToInt(Spot.X - Width / 4.0));
+    else if (Spot.X > Left + Width)
+      horizontalScrollBar()->setValue(ClampToInt(Spot.X - Width + Width / 4.0));
+  }
+  UpdateCaretRect();
 }
 
-QRect TQtTextView::CaretRect() const {
-  if (!FBuffer) return {};
-  const auto Row = static_cast<int64_t>(FBuffer->LineOf(FCaret)) - static_cast<int64_t>(FirstVisibleLine());
-  if (Row < 0 || Row * FLineHeight > viewport()->height()) return {};
-  const int64_t X = Margin + static_cast<int64_t>(ColumnOf(FCaret) * FCellWidth) - horizontalScrollBar()->value();
-  if (X < -2 || X > viewport()->width()) return {};
-  return QRect(static_cast<int>(X), static_cast<int>(Row) * FLineHeight, 2, FLineHeight);
+void TQtTextView::UpdateCaretRect() {
+  FCaretRect = {};
+  if (!Buffer()) return;
+  const TSpot Spot = SpotOf(FModel.Caret(), true);
+  const std::optional<int> Y = RowY(Spot.Row);
+  if (!Y) return;
+  const qreal X = TextLeft() + Spot.X;
+  if (X < -CaretWidth || X > viewport()->width()) return;
+  FCaretRect = QRect(static_cast<int>(std::floor(X)), *Y, CaretWidth, static_cast<int>(FLayouts.LineHeight()));
 }
 
 void TQtTextView::RestartBlink() {
@@ -358,100 +407,108 @@ void TQtTextView::RestartBlink() {
 // Painting ----------------------------------------------------------------------
 
 void TQtTextView::paintEvent(QPaintEvent* Event) {
-  if (!FBuffer) return;
+  if (!Buffer()) return;
   QPainter Painter(viewport());
-  Painter.setFont(FTextFont);
-  const int64_t Left = horizontalScrollBar()->value();
-  const auto FirstColumn = static_cast<int64_t>((Left - Margin) / FCellWidth);
-  const auto LastColumn = static_cast<int64_t>((Left + viewport()->width()) / FCellWidth) + 1;
-  const QRect Area = Event->rect();
-  const size_t First = FirstVisibleLine();
-  const auto FirstRow = static_cast<size_t>(std::max(0, Area.top() / FLineHeight));
-  const auto LastRow = static_cast<size_t>(std::max(0, Area.bottom() / FLineHeight));
-  for (size_t Row = FirstRow; Row <= LastRow && First + Row < FBuffer->LineCount(); ++Row)
-    PaintLine(Painter, First + Row, static_cast<int>(Row) * FLineHeight, std::max<int64_t>(0, FirstColumn), LastColumn);
-  if (FCaretShown && hasFocus()) Painter.fillRect(CaretRect(), palette().text());
+  Painter.setPen(palette().color(QPalette::Text));
+  const QRect Clip = Event->rect();
+  const qreal LineHeight = FLayouts.LineHeight();
+  const qreal Left = TextLeft();
+  const qreal Widest = FWidest;
+  TRow Row = FTop;
+  qreal Y = Margin;
+  std::pair<size_t, size_t> Painted{SIZE_MAX, SIZE_MAX};
+  size_t LastLine = FTop.Line;
+  while (Y < viewport()->height()) {
+    LastLine = Row.Line;
+    const size_t Pieces = FLayouts.PieceCount(Row.Line);
+    if (std::make_pair(Row.Line, Row.Piece) != Painted) {
+      Painted = {Row.Line, Row.Piece};
+      if (FWrap || Pieces == 1) {
+        const TQtLaidPiece& Laid = FLayouts.Laid(FLayouts.Piece(Row.Line, Row.Piece));
+        PaintPiece(Painter, Laid, QPointF(Left, Y - Row.Row * LineHeight), Clip);
+      } else {
+        // Of a long line, the pieces under the screen.
+        const qreal From = -Left;
+        for (size_t Index = FLayouts.PieceIndexAtX(Row.Line, From); Index < Pieces; ++Index) {
+          const TQtPiece Piece = FLayouts.Piece(Row.Line, Index);
+          const qreal X = FLayouts.PieceX(Piece);
+          if (X > From + viewport()->width()) break;
+          PaintPiece(Painter, FLayouts.Laid(Piece), QPointF(Left + X, Y), Clip);
+        }
+      }
+      if (!FWrap) FWidest = std::max(FWidest, FLayouts.LineWidth(Row.Line));
+    }
+    Y += LineHeight;
+    if (!StepRow(Row, 1)) break;
+  }
+  FLayouts.KeepOnly(FTop.Line, LastLine);
+  if (FCaretShown && hasFocus() && !FCaretRect.isEmpty()) Painter.fillRect(FCaretRect, palette().text());
+  // A line wider than any seen before widens what the scroll bar reaches.
+  if (FWidest > Widest) UpdateScrollBars();
 }
 
-void TQtTextView::PaintLine(QPainter& Painter, size_t Line, int Top, int64_t FirstColumn, int64_t LastColumn) {
-  ++FLaidOutLines;
-  size_t Pos = FBuffer->LineStart(Line);
-  const size_t End = FBuffer->LineEnd(Line);
-  int64_t Column = 0;
-  // What is left of the view is only counted, never laid out.
-  while (Pos < End) {
-    size_t Next = Pos;
-    const int Width = Cells(Decode(Next), Column);
-    if (Column + Width > FirstColumn) break;
-    Column += Width;
-    Pos = Next;
+void TQtTextView::PaintPiece(QPainter& Painter, const TQtLaidPiece& Laid, QPointF At, const QRect& Clip) {
+  QList<QTextLayout::FormatRange> Selections;
+  const size_t From = std::max(SelectionStart(), Laid.Piece.Begin), To = std::min(SelectionEnd(), Laid.Piece.End);
+  if (From < To) {
+    QTextLayout::FormatRange Range;
+    Range.start = Laid.IndexOf(From);
+    Range.length = Laid.IndexOf(To) - Range.start;
+    Range.format.setBackground(palette().highlight());
+    Range.format.setForeground(palette().highlightedText());
+    Selections << Range;
   }
-  struct TCell {
-    char32_t C;
-    int64_t Column;
-    bool Selected;
-  };
-  std::vector<TCell> Visible;
-  const size_t SelFrom = SelectionStart(), SelTo = SelectionEnd();
-  while (Pos < End && Column < LastColumn) {
-    size_t Next = Pos;
-    const char32_t C = Decode(Next);
-    Visible.push_back({C, Column, Pos >= SelFrom && Pos < SelTo});
-    Column += Cells(C, Column);
-    Pos = Next;
+  Laid.Layout.draw(&Painter, At, Selections, Clip);
+  // A selected line break: a blank's width after the line.
+  const size_t LineEnd = Buffer()->LineEnd(Laid.Piece.Line);
+  if (Laid.Piece.End == LineEnd && SelectionStart() <= LineEnd && SelectionEnd() > LineEnd &&
+      Laid.Layout.lineCount() > 0) {
+    const QTextLine Last = Laid.Layout.lineAt(Laid.Layout.lineCount() - 1);
+    const qreal X = At.x() + Last.cursorToX(Last.textStart() + Last.textLength());
+    const qreal Blank = QFontMetricsF(FLayouts.Font()).horizontalAdvance(QLatin1Char(' '));
+    Painter.fillRect(QRectF(X, At.y() + Last.y(), Blank, FLayouts.LineHeight()), palette().highlight());
   }
-  const int64_t Left = horizontalScrollBar()->value() - Margin;
-  auto XOf = [&](int64_t At) { return static_cast<qreal>(At * FCellWidth - static_cast<qreal>(Left)); };
-  // The selection first, then the text over it. A selected line break shows
-  // as a selected cell after the line's end.
-  for (size_t i = 0; i < Visible.size(); ++i) {
-    if (!Visible[i].Selected) continue;
-    const int64_t To = i + 1 < Visible.size() ? Visible[i + 1].Column : Column;
-    Painter.fillRect(QRectF(XOf(Visible[i].Column), Top, XOf(To) - XOf(Visible[i].Column), FLineHeight),
-                     palette().highlight());
-  }
-  if (Pos == End && End < FBuffer->Size() && End >= SelFrom && End < SelTo && Column < LastColumn)
-    Painter.fillRect(QRectF(XOf(Column), Top, FCellWidth, FLineHeight), palette().highlight());
-
-  const qreal Baseline = Top + FAscent;
-  QString Run;
-  int64_t RunColumn = 0;
-  bool RunSelected = false;
-  auto Flush = [&] {
-    if (Run.isEmpty()) return;
-    Painter.setPen(palette().color(RunSelected ? QPalette::HighlightedText : QPalette::Text));
-    Painter.drawText(QPointF(XOf(RunColumn), Baseline), Run);
-    Run.clear();
-  };
-  for (const TCell& Cell : Visible) {
-    if (Cell.C >= 0x20 && Cell.C < 0x7F) {
-      // Plain ASCII keeps to the cells of a fixed-pitch font: one run.
-      if (!Run.isEmpty() && Cell.Selected != RunSelected) Flush();
-      if (Run.isEmpty()) RunColumn = Cell.Column, RunSelected = Cell.Selected;
-      Run += QChar(static_cast<char16_t>(Cell.C));
-      continue;
-    }
-    Flush();
-    if (Cell.C == '\t') continue;
-    const QPalette::ColorRole Role = Cell.Selected       ? QPalette::HighlightedText
-                                     : IsControl(Cell.C) ? QPalette::PlaceholderText
-                                                         : QPalette::Text;
-    Painter.setPen(palette().color(Role));
-    Painter.drawText(QPointF(XOf(Cell.Column), Baseline), Glyph(Cell.C));
-  }
-  Flush();
 }
 
 void TQtTextView::resizeEvent(QResizeEvent* Event) {
   QAbstractScrollArea::resizeEvent(Event);
+  if (FWrap) FLayouts.SetWrapWidth(std::max(1, viewport()->width() - 2 * Margin));
   UpdateScrollBars();
+  UpdateCaretRect();
 }
 
-void TQtTextView::scrollContentsBy(int, int) { viewport()->update(); }
+void TQtTextView::scrollContentsBy(int, int Dy) {
+  // The scroll bar counts lines: a move of it starts the view at a line.
+  if (Dy != 0) FTop = {std::min(static_cast<size_t>(verticalScrollBar()->value()), FLineCount - 1), 0, 0};
+  UpdateCaretRect();
+  viewport()->update();
+}
+
+void TQtTextView::wheelEvent(QWheelEvent* Event) {
+  if (!FWrap || Event->angleDelta().y() == 0 || (Event->modifiers() & Qt::ControlModifier))
+    return QAbstractScrollArea::wheelEvent(Event);
+  // Wrapped rows scroll one by one, inside a long line too.
+  const int Rows = -Event->angleDelta().y() * QApplication::wheelScrollLines() / 120;
+  for (int i = 0; i < std::abs(Rows); ++i)
+    if (!StepRow(FTop, Rows > 0 ? 1 : -1)) break;
+  {
+    const QSignalBlocker Block(verticalScrollBar());
+    verticalScrollBar()->setValue(ClampToInt(static_cast<qreal>(FTop.Line)));
+  }
+  UpdateCaretRect();
+  viewport()->update();
+  Event->accept();
+}
 
 void TQtTextView::changeEvent(QEvent* Event) {
   QAbstractScrollArea::changeEvent(Event);
-  if (Event->type() == QEvent::FontChange) UpdateMetrics();
+  if (Event->type() == QEvent::FontChange) {
+    FLayouts.SetFont(font());
+    FWidest = 0;
+    UpdateScrollBars();
+    UpdateCaretRect();
+    viewport()->update();
+  }
 }
 
 // Keyboard ----------------------------------------------------------------------
@@ -474,7 +531,9 @@ bool TQtTextView::IsEditorShortcut(QKeyEvent* Event) const {
     case Qt::Key_Home:
     case Qt::Key_End:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: return !(Mods & Qt::AltModifier);
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return !(Mods & Qt::AltModifier);
     default: return false;
   }
 }
@@ -489,19 +548,22 @@ bool TQtTextView::event(QEvent* Event) {
       return true;
     }
   }
-  if (Event->type() == QEvent::KeyPress && !FTabChangesFocus) {
-    auto* Key = static_cast<QKeyEvent*>(Event);
-    if ((Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab) &&
-        !(Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-      keyPressEvent(Key);
-      return true;
-    }
-  }
   return QAbstractScrollArea::event(Event);
 }
 
+// Tab types a tab, as in Qt's editor; Ctrl+Tab and Ctrl+Shift+Tab move the
+// focus (keyPressEvent).
+bool TQtTextView::focusNextPrevChild(bool) { return false; }
+
 void TQtTextView::keyPressEvent(QKeyEvent* Event) {
-  if (!FBuffer || !(HandleEditKey(Event) || HandleMoveKey(Event))) {
+  const auto Mods = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+  if ((Event->key() == Qt::Key_Tab || Event->key() == Qt::Key_Backtab) && Mods == Qt::ControlModifier) {
+    const bool Next = Event->key() == Qt::Key_Tab && !(Event->modifiers() & Qt::ShiftModifier);
+    QAbstractScrollArea::focusNextPrevChild(Next);
+    Event->accept();
+    return;
+  }
+  if (!Buffer() || !(HandleEditKey(Event) || HandleMoveKey(Event))) {
     Event->ignore();
     return;
   }
@@ -525,90 +587,162 @@ bool TQtTextView::HandleEditKey(QKeyEvent* Event) {
   } else if (Event->matches(QKeySequence::Paste)) {
     Paste();
   } else if (Event->key() == Qt::Key_Backspace) {
-    DeleteOrSelection(Ctrl ? WordEdge(FCaret, false) : PreviousPos(FCaret), FCaret);
+    EditDone(FModel.Backspace(Ctrl));
   } else if (Event->key() == Qt::Key_Delete) {
-    DeleteOrSelection(FCaret, Ctrl ? WordEdge(FCaret, true) : NextPos(FCaret));
+    EditDone(FModel.Delete(Ctrl));
   } else if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
-    ReplaceSelection("\n", false);
-  } else if (Event->key() == Qt::Key_Tab && !FTabChangesFocus && !Ctrl) {
-    ReplaceSelection("\t", true);
+    EditDone(FModel.InsertText("\n"));
+  } else if (Event->key() == Qt::Key_Tab && !Ctrl) {
+    EditDone(FModel.InsertText("\t", TQtEditKind::Typing));
+  } else if (Event->key() == Qt::Key_Backtab) {
+    // Nothing, as in Qt's editor.
   } else if (IsPrintable(Event->text()) && (!Ctrl || (Mods & Qt::AltModifier))) {
     // Ctrl with Alt is AltGr on some keyboards, giving printable text.
-    ReplaceSelection(Event->text().toStdString(), true);
+    EditDone(FModel.InsertText(Event->text().toStdString(), TQtEditKind::Typing));
   } else {
     return false;
   }
   return true;
 }
 
+void TQtTextView::MoveByRows(int Rows, bool KeepAnchor) {
+  const TSpot Spot = SpotOf(FModel.Caret());
+  if (FGoalX < 0) FGoalX = Spot.X;
+  TRow Row = Spot.Row;
+  for (int i = 0; i < std::abs(Rows); ++i) {
+    if (!StepRow(Row, Rows > 0 ? 1 : -1)) {
+      // Past the first or the last row: to the text's start or end.
+      if (i == 0) MoveCaret(Rows > 0 ? Buffer()->Size() : 0, KeepAnchor);
+      if (i == 0) return;
+      break;
+    }
+  }
+  MoveCaret(PosAt(Row, FGoalX), KeepAnchor, true);
+}
+
 bool TQtTextView::HandleMoveKey(QKeyEvent* Event) {
   const bool Shift = Event->modifiers() & Qt::ShiftModifier;
   const bool Ctrl = Event->modifiers() & Qt::ControlModifier;
-  const size_t Line = FBuffer->LineOf(FCaret);
-  const size_t LastLine = FBuffer->LineCount() - 1;
-  auto ToLine = [&](size_t Target) {
-    if (FGoalColumn < 0) FGoalColumn = ColumnOf(FCaret);
-    MoveCaret(PosOfColumn(Target, FGoalColumn), Shift, true);
-  };
-  const auto Rows = static_cast<size_t>(VisibleRows());
+  const size_t Caret = FModel.Caret();
   switch (Event->key()) {
     case Qt::Key_Left:
-      if (!Shift && FCaret != FAnchor)
+      if (!Shift && FModel.HasSelection())
         MoveCaret(SelectionStart(), false);
       else
-        MoveCaret(Ctrl ? WordEdge(FCaret, false) : PreviousPos(FCaret), Shift);
+        MoveCaret(Ctrl ? FModel.PreviousWord(Caret) : FModel.PreviousGrapheme(Caret), Shift);
       return true;
     case Qt::Key_Right:
-      if (!Shift && FCaret != FAnchor)
+      if (!Shift && FModel.HasSelection())
         MoveCaret(SelectionEnd(), false);
       else
-        MoveCaret(Ctrl ? WordEdge(FCaret, true) : NextPos(FCaret), Shift);
+        MoveCaret(Ctrl ? FModel.NextWord(Caret) : FModel.NextGrapheme(Caret), Shift);
       return true;
-    case Qt::Key_Up:
-      if (Line == 0)
-        MoveCaret(0, Shift);
-      else
-        ToLine(Line - 1);
-      return true;
-    case Qt::Key_Down:
-      if (Line == LastLine)
-        MoveCaret(FBuffer->Size(), Shift);
-      else
-        ToLine(Line + 1);
-      return true;
+    case Qt::Key_Up: MoveByRows(-1, Shift); return true;
+    case Qt::Key_Down: MoveByRows(1, Shift); return true;
     case Qt::Key_PageUp:
-      verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(Rows));
-      ToLine(Line > Rows ? Line - Rows : 0);
+    case Qt::Key_PageDown: {
+      const int Rows = Event->key() == Qt::Key_PageUp ? -VisibleRows() : VisibleRows();
+      for (int i = 0; i < std::abs(Rows); ++i)
+        if (!StepRow(FTop, Rows > 0 ? 1 : -1)) break;
+      MoveByRows(Rows, Shift);
       return true;
-    case Qt::Key_PageDown:
-      verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(Rows));
-      ToLine(std::min(LastLine, Line + Rows));
-      return true;
-    case Qt::Key_Home: MoveCaret(Ctrl ? 0 : FBuffer->LineStart(Line), Shift); return true;
-    case Qt::Key_End: MoveCaret(Ctrl ? FBuffer->Size() : FBuffer->LineEnd(Line), Shift); return true;
+    }
+    case Qt::Key_Home: MoveCaret(Ctrl ? 0 : RowStart(SpotOf(Caret).Row), Shift); return true;
+    case Qt::Key_End: MoveCaret(Ctrl ? Buffer()->Size() : RowEnd(SpotOf(Caret).Row), Shift); return true;
     default: return false;
   }
 }
 
+// Input methods -------------------------------------------------------------------
+
 void TQtTextView::inputMethodEvent(QInputMethodEvent* Event) {
-  if (FBuffer && !Event->commitString().isEmpty()) ReplaceSelection(ToBufferText(Event->commitString()), true);
   Event->accept();
+  if (!Buffer()) return;
+  bool Changed = false;
+  const QString Preedit = Event->preeditString();
+  if (!Event->commitString().isEmpty() || Event->replacementLength() > 0) {
+    if (Event->replacementStart() != 0 || Event->replacementLength() > 0) {
+      // Replacement counts UTF-16 units from the caret, within its line.
+      const size_t Line = Buffer()->LineOf(FModel.Caret());
+      const TQtTextSpan Span = MakeTextSpan(*Buffer(), Buffer()->LineStart(Line), Buffer()->LineEnd(Line));
+      const qsizetype At = Span.IndexOf(FModel.Caret()) + Event->replacementStart();
+      const qsizetype From = std::clamp<qsizetype>(At, 0, Span.Text.size());
+      const qsizetype To = std::clamp<qsizetype>(At + Event->replacementLength(), From, Span.Text.size());
+      FModel.Select(Span.ByteOf(From), Span.ByteOf(To));
+    }
+    Changed = FModel.InsertText(ToBufferText(Event->commitString()), TQtEditKind::Typing);
+  } else if (!Preedit.isEmpty() && FModel.HasSelection()) {
+    Changed = FModel.DeleteSelection();
+  }
+  QList<QTextLayout::FormatRange> Formats;
+  FPreeditCursor = Preedit.size();
+  for (const QInputMethodEvent::Attribute& A : Event->attributes()) {
+    if (A.type == QInputMethodEvent::TextFormat) {
+      const QTextCharFormat Format = qvariant_cast<QTextFormat>(A.value).toCharFormat();
+      if (Format.isValid()) Formats << QTextLayout::FormatRange{A.start, A.length, Format};
+    } else if (A.type == QInputMethodEvent::Cursor) {
+      FPreeditCursor = A.start;
+    }
+  }
+  FLayouts.SetPreedit(FModel.Caret(), Preedit, Formats);
+  EditDone(Changed);
 }
 
 QVariant TQtTextView::inputMethodQuery(Qt::InputMethodQuery Query) const {
+  if (!Buffer()) return QAbstractScrollArea::inputMethodQuery(Query);
+  // The caret's neighbourhood, however long its line: a few code points
+  // more than an input method may see, cut on code points.
+  const size_t Caret = FModel.Caret();
+  auto Surrounding = [&](qsizetype& CaretIndex, qsizetype& AnchorIndex) {
+    const size_t Line = Buffer()->LineOf(Caret);
+    const size_t Start = Buffer()->LineStart(Line), End = Buffer()->LineEnd(Line);
+    constexpr size_t Reach = 4 * SurroundingHalf;
+    size_t From = Caret - Start > Reach ? Caret - Reach : Start;
+    size_t To = End - Caret > Reach ? Caret + Reach : End;
+    while (From > Start && (static_cast<unsigned char>(Buffer()->At(From)) & 0xC0) == 0x80) --From;
+    while (To < End && (static_cast<unsigned char>(Buffer()->At(To)) & 0xC0) == 0x80) --To;
+    const TQtTextSpan Span = MakeTextSpan(*Buffer(), From, To);
+    const qsizetype At = Span.IndexOf(Caret);
+    qsizetype First = std::max<qsizetype>(0, At - SurroundingHalf);
+    qsizetype Last = std::min<qsizetype>(Span.Text.size(), At + SurroundingHalf);
+    if (First > 0 && Span.Text[First].isLowSurrogate()) ++First;
+    if (Last < Span.Text.size() && Span.Text[Last].isLowSurrogate()) --Last;
+    CaretIndex = At - First;
+    AnchorIndex = std::clamp<qsizetype>(Span.IndexOf(FModel.Anchor()) - First, 0, Last - First);
+    return Span.Text.mid(First, Last - First);
+  };
+  qsizetype CaretIndex = 0, AnchorIndex = 0;
   switch (Query) {
     case Qt::ImEnabled: return true;
-    case Qt::ImCursorRectangle: return CaretRect().translated(viewport()->pos());
-    case Qt::ImFont: return FTextFont;
+    case Qt::ImCursorRectangle: return FCaretRect.translated(viewport()->pos());
+    case Qt::ImAnchorRectangle: return FCaretRect.translated(viewport()->pos());
+    case Qt::ImFont: return font();
     case Qt::ImHints: return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImSurroundingText: return Surrounding(CaretIndex, AnchorIndex);
+    case Qt::ImCursorPosition: Surrounding(CaretIndex, AnchorIndex); return static_cast<int>(CaretIndex);
+    case Qt::ImAnchorPosition: Surrounding(CaretIndex, AnchorIndex); return static_cast<int>(AnchorIndex);
+    case Qt::ImTextBeforeCursor: {
+      const QString Text = Surrounding(CaretIndex, AnchorIndex);
+      return Text.left(CaretIndex);
+    }
+    case Qt::ImTextAfterCursor: {
+      const QString Text = Surrounding(CaretIndex, AnchorIndex);
+      return Text.mid(CaretIndex);
+    }
+    case Qt::ImCurrentSelection: {
+      const QString Text = Surrounding(CaretIndex, AnchorIndex);
+      const qsizetype From = std::min(CaretIndex, AnchorIndex), To = std::max(CaretIndex, AnchorIndex);
+      return Text.mid(From, To - From);
+    }
+    case Qt::ImMaximumTextLength: return QVariant();
     default: return QAbstractScrollArea::inputMethodQuery(Query);
   }
 }
 
-// Mouse and focus ---------------------------------------------------------------
+// Mouse, menu and focus -------------------------------------------------------------
 
 void TQtTextView::mousePressEvent(QMouseEvent* Event) {
-  if (!FBuffer) return;
+  if (!Buffer()) return;
   const size_t Pos = PosAt(Event->position().toPoint());
   if (Event->button() == Qt::LeftButton) {
     MoveCaret(Pos, Event->modifiers() & Qt::ShiftModifier);
@@ -621,23 +755,55 @@ void TQtTextView::mousePressEvent(QMouseEvent* Event) {
 }
 
 void TQtTextView::mouseMoveEvent(QMouseEvent* Event) {
-  if (FBuffer && FDragging && (Event->buttons() & Qt::LeftButton)) MoveCaret(PosAt(Event->position().toPoint()), true);
+  if (Buffer() && FDragging && (Event->buttons() & Qt::LeftButton)) MoveCaret(PosAt(Event->position().toPoint()), true);
 }
 
 void TQtTextView::mouseReleaseEvent(QMouseEvent* Event) {
   if (Event->button() != Qt::LeftButton) return;
   FDragging = false;
-  if (FCaret != FAnchor && QGuiApplication::clipboard()->supportsSelection())
+  if (FModel.HasSelection() && QGuiApplication::clipboard()->supportsSelection())
     QGuiApplication::clipboard()->setText(QString::fromStdString(SelectedText()), QClipboard::Selection);
 }
 
 void TQtTextView::mouseDoubleClickEvent(QMouseEvent* Event) {
-  if (!FBuffer || Event->button() != Qt::LeftButton) return;
-  const size_t Pos = PosAt(Event->position().toPoint());
-  if (Pos < FBuffer->Size() && IsWordByte(static_cast<unsigned char>(FBuffer->At(Pos)))) {
-    FAnchor = WordEdge(Pos + 1, false);
-    MoveCaret(WordEdge(Pos, true), true);
-  }
+  if (!Buffer() || Event->button() != Qt::LeftButton) return;
+  const auto [From, To] = FModel.WordAt(PosAt(Event->position().toPoint()));
+  FModel.Select(From, To);
+  MoveCaret(To, true);
+}
+
+std::unique_ptr<QMenu> TQtTextView::CreateContextMenu() {
+  auto Menu = std::make_unique<QMenu>(this);
+  const bool Editable = Buffer() != nullptr;
+  const bool Selected = FModel.HasSelection();
+  auto Add = [&](const QString& Text, QKeySequence::StandardKey Key, bool Enabled, auto Run) {
+    QAction* Action = Menu->addAction(Text, this, Run);
+    if (Key != QKeySequence::UnknownKey) Action->setShortcut(Key);
+    Action->setEnabled(Enabled);
+    return Action;
+  };
+  Add(tr("&Undo"), QKeySequence::Undo, Editable && CanUndo(), [this] { Undo(); });
+  Add(tr("&Redo"), QKeySequence::Redo, Editable && CanRedo(), [this] { Redo(); });
+  Menu->addSeparator();
+  Add(tr("Cu&t"), QKeySequence::Cut, Selected, [this] { Cut(); });
+  Add(tr("&Copy"), QKeySequence::Copy, Selected, [this] { Copy(); });
+  const QMimeData* Clip = QGuiApplication::clipboard()->mimeData();
+  Add(tr("&Paste"), QKeySequence::Paste, Editable && Clip && Clip->hasText() && !Clip->text().isEmpty(),
+      [this] { Paste(); });
+  Add(tr("Delete"), QKeySequence::UnknownKey, Selected, [this] { DeleteSelection(); });
+  Menu->addSeparator();
+  const bool All = Editable && SelectionStart() == 0 && SelectionEnd() == Buffer()->Size();
+  Add(tr("Select All"), QKeySequence::SelectAll, Editable && !Buffer()->Empty() && !All, [this] { SelectAll(); });
+  Menu->addSeparator();
+  QAction* Wrap = Add(tr("Wrap Lines"), QKeySequence::UnknownKey, true, [this] { SetWrapLines(!WrapLines()); });
+  Wrap->setCheckable(true);
+  Wrap->setChecked(FWrap);
+  return Menu;
+}
+
+void TQtTextView::contextMenuEvent(QContextMenuEvent* Event) {
+  const std::unique_ptr<QMenu> Menu = CreateContextMenu();
+  Menu->exec(Event->globalPos());
 }
 
 void TQtTextView::focusInEvent(QFocusEvent* Event) {
@@ -656,5 +822,5 @@ void TQtTextView::focusOutEvent(QFocusEvent* Event) {
 void TQtTextView::timerEvent(QTimerEvent* Event) {
   if (Event->timerId() != FBlink.timerId()) return QAbstractScrollArea::timerEvent(Event);
   FCaretShown = !FCaretShown;
-  viewport()->update(CaretRect());
+  viewport()->update(FCaretRect);
 }

@@ -4,31 +4,34 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QFont>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
-#include "TextBuffer.h"
+#include "QtEditModel.h"
+#include "QtLineLayouts.h"
+#include "QtTextOffsets.h"
+
+class QMenu;
+class TTextBuffer;
 
 // A plain-text editor over a TTextBuffer that it does not own, so that a
-// document is held once however large it is. It lays out and paints only the
-// lines on screen, and of a long line only the part on screen: opening a
-// file costs no layout of its text. Characters sit in cells of a fixed-pitch
-// font (a wide character takes two, a tab runs to the next multiple of
-// eight); control characters and NUL show in caret notation (^@), unaltered
-// in the text.
+// document is held once however large it is. Each line on screen is laid
+// out by Qt's text engine (shaping, both directions, clusters, fallback
+// fonts) and cached until it changes; of a long line only the pieces on
+// screen are laid out. Control characters show as their Unicode pictures,
+// unaltered in the text. Editing lives in the model; this class keeps
+// drawing, events and the layouts.
 class TQtTextView : public QAbstractScrollArea {
  public:
   explicit TQtTextView(QWidget* Parent = nullptr);
   ~TQtTextView() override;
 
-  TTextBuffer* Buffer() const { return FBuffer; }
+  TTextBuffer* Buffer() const { return FModel.Buffer(); }
   void SetBuffer(TTextBuffer* Value);
   // The buffer's whole text was replaced by the program: back to its top,
   // with nothing to undo.
@@ -36,37 +39,55 @@ class TQtTextView : public QAbstractScrollArea {
   // Runs after every edit by the user, undo and redo included.
   std::function<void()> OnEdited;
 
-  // Tab moves the focus on (as in a dialog) instead of inserting a tab.
-  bool TabChangesFocus() const { return FTabChangesFocus; }
-  void SetTabChangesFocus(bool Value) { FTabChangesFocus = Value; }
-
+  const TQtEditModel& Model() const { return FModel; }
   std::string Text() const;
-  size_t CaretPosition() const { return FCaret; }
+  size_t CaretPosition() const { return FModel.Caret(); }
   void SetCaretPosition(size_t Pos, bool KeepAnchor = false);
-  size_t SelectionStart() const { return std::min(FCaret, FAnchor); }
-  size_t SelectionEnd() const { return std::max(FCaret, FAnchor); }
-  std::string SelectedText() const;
+  size_t SelectionStart() const { return FModel.SelectionStart(); }
+  size_t SelectionEnd() const { return FModel.SelectionEnd(); }
+  std::string SelectedText() const { return FModel.SelectedText(); }
   void SelectAll();
 
   // The editing commands, as the user gives them.
   void InsertText(std::string_view Value);
   void Undo();
   void Redo();
-  bool CanUndo() const { return FUndoCount > 0; }
-  bool CanRedo() const { return FUndoCount < FSteps.size(); }
+  bool CanUndo() const { return FModel.CanUndo(); }
+  bool CanRedo() const { return FModel.CanRedo(); }
   void Cut();
   void Copy() const;
   void Paste();
+  void DeleteSelection();
 
-  size_t FirstVisibleLine() const;
-  // How many lines painting has laid out so far: a paint should cost a
+  // Lines wrap at the view's width (the default) or run on to the right.
+  bool WrapLines() const { return FWrap; }
+  void SetWrapLines(bool Value);
+
+  // The right-click menu, as it would show now.
+  std::unique_ptr<QMenu> CreateContextMenu();
+
+  size_t FirstVisibleLine() const { return FTop.Line; }
+  // How many layouts painting has made so far: a paint should cost a
   // screenful, whatever the size of the text.
-  uint64_t LaidOutLines() const { return FLaidOutLines; }
+  uint64_t LaidOutLines() const { return FLayouts.LayoutsMade(); }
+  // The caret, on the viewport; empty when off screen.
+  QRect CaretRect() const { return FCaretRect; }
+  // The tab stop, in pixels.
+  qreal TabStop() const { return FLayouts.TabStop(); }
+
+  // For the accessibility interface: character offsets, where a character
+  // shows, what is under a point of the viewport, edits as the user's.
+  const TQtTextOffsets& Offsets() const { return FOffsets; }
+  QRect CharacterRect(size_t Pos);
+  size_t PositionAt(QPoint Point) { return Buffer() ? PosAt(Point) : 0; }
+  void SelectRange(size_t Anchor, size_t Caret);
+  void ReplaceRange(size_t From, size_t To, std::string_view Value);
 
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
  protected:
   bool event(QEvent* Event) override;
+  bool focusNextPrevChild(bool Next) override;
   void paintEvent(QPaintEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
   void scrollContentsBy(int Dx, int Dy) override;
@@ -77,64 +98,64 @@ class TQtTextView : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
   void focusInEvent(QFocusEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
   void timerEvent(QTimerEvent* Event) override;
 
  private:
-  // One undoable edit: at Pos, Removed was replaced by Inserted. Removed
-  // keeps the breaks of the lines it ended, so that an undo gives back the
-  // file's bytes; Inserted was typed or pasted, and a redo types it again.
-  struct TStep {
-    size_t Pos;
-    TTextSpan Removed;
-    std::string Inserted;
-    size_t CaretBefore, AnchorBefore;
-    bool Typing;
+  // A row on screen: a line, a piece of it, a row of that piece when
+  // wrapping. Without wrapping the pieces of a line share its one row.
+  struct TRow {
+    size_t Line = 0, Piece = 0;
+    int Row = 0;
+    auto operator<=>(const TRow&) const = default;
+  };
+  // Where a position shows: its row and its x from the row's left.
+  struct TSpot {
+    TRow Row;
+    qreal X = 0;
   };
 
   bool HandleEditKey(QKeyEvent* Event);
   bool HandleMoveKey(QKeyEvent* Event);
   bool IsEditorShortcut(QKeyEvent* Event) const;
-  void Edit(size_t Pos, size_t Length, std::string_view Value, bool Typing);
-  void ApplyUndoStep(const TStep& Step, bool Forward);
-  void ReplaceSelection(std::string_view Value, bool Typing);
-  void DeleteOrSelection(size_t From, size_t To);
+  void TextChanged(size_t Pos, std::string_view Removed, size_t Inserted);
+  void EditDone(bool Changed);
   void MoveCaret(size_t Pos, bool KeepAnchor, bool KeepGoal = false);
-  void EditDone();
+  void MoveByRows(int Rows, bool KeepAnchor);
 
-  // Character cells: columns from a line's start, positions from columns.
-  char32_t Decode(size_t& Pos) const;
-  int Cells(char32_t C, int64_t Column) const;
-  int64_t ColumnOf(size_t Pos) const;
-  size_t PosOfColumn(size_t Line, int64_t Column) const;
-  size_t NextPos(size_t Pos) const;
-  size_t PreviousPos(size_t Pos) const;
-  size_t WordEdge(size_t Pos, bool Forward) const;
-  size_t PosAt(QPoint Point) const;
-
-  void UpdateMetrics();
-  void UpdateScrollBars();
+  bool StepRow(TRow& Row, int Direction);
+  TRow RowOfPiece(const TQtPiece& Piece, int Row) const;
+  TSpot SpotOf(size_t Pos, bool WithPreeditCursor = false);
+  size_t PosAt(const TRow& Row, qreal X);
+  size_t PosAt(QPoint Point);
+  size_t RowStart(const TRow& Row);
+  size_t RowEnd(const TRow& Row);
+  std::optional<int> RowY(const TRow& Row);
   int VisibleRows() const;
-  void EnsureCaretVisible();
-  QRect CaretRect() const;
-  void RestartBlink();
-  void PaintLine(QPainter& Painter, size_t Line, int Top, int64_t FirstColumn, int64_t LastColumn);
+  qreal TextLeft() const;
 
-  TTextBuffer* FBuffer = nullptr;
-  size_t FCaret = 0, FAnchor = 0;
-  int64_t FGoalColumn = -1;  // the column Up and Down keep to, -1 for none
-  bool FTabChangesFocus = false;
+  void UpdateScrollBars();
+  void EnsureCaretVisible();
+  void UpdateCaretRect();
+  void RestartBlink();
+  // Tells assistive technology where the caret went, when one listens.
+  void NotifyCaret();
+  void PaintPiece(QPainter& Painter, const TQtLaidPiece& Laid, QPointF At, const QRect& Clip);
+
+  TQtEditModel FModel;
+  TQtLineLayouts FLayouts{FModel};
+  TQtTextOffsets FOffsets;
+  size_t FLineCount = 1;
+  TRow FTop;
+  bool FWrap = true;
+  qreal FGoalX = -1;  // the x Up and Down keep to, -1 for none
+  qreal FWidest = 0;  // the widest line laid out, without wrapping
+  QRect FCaretRect;
+  int FPreeditCursor = 0;
   bool FDragging = false;
   bool FCaretShown = true;
-  bool FMergeTyping = false;
-  std::vector<TStep> FSteps;
-  size_t FUndoCount = 0;  // FSteps[0, FUndoCount) are done, the rest undone
-  QFont FTextFont;
-  qreal FCellWidth = 8;
-  int FLineHeight = 16, FAscent = 12;
-  int64_t FWidestColumn = 0;  // the widest line seen, in cells
-  mutable std::unordered_map<char32_t, int> FWideCells;
   QBasicTimer FBlink;
-  uint64_t FLaidOutLines = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "QtEditModel.h"
+#include "QtTextView.h"
 #include "TextBuffer.h"
 
 // Where the caret stops, checked against Qt's own editor on a line of every
@@ -61,6 +64,19 @@ class TOracle {
     }
     return Stops;
   }
+  // The caret's x at each stop, from where it stands at the line's start.
+  std::vector<int> Xs(const TStops& Stops) {
+    std::vector<int> Result;
+    Place(0);
+    const int Origin = FEdit.cursorRect().x();
+    for (qsizetype Stop : Stops) {
+      Place(Stop);
+      Result.push_back(FEdit.cursorRect().x() - Origin);
+    }
+    return Result;
+  }
+  void SetTabStop(qreal Value) { FEdit.setTabStopDistance(Value); }
+  QPlainTextEdit& Widget() { return FEdit; }
   QString Text() const { return FEdit.document()->toRawText(); }
   void Press(Qt::Key Key) {
     QTest::keyClick(&FEdit, Key);
@@ -163,6 +179,109 @@ TEST(TCaretOracleTest, BackspaceAndDeleteAtEveryStopMatchQtsEditor) {
       }
     }
   }
+}
+
+// Our view beside Qt's editor, both with the same font and tab stop, driven
+// by the same keys: the same stops, the caret at the same x.
+class TViewOracle {
+ public:
+  TViewOracle() {
+    View.setFont(PinnedFont());
+    View.SetWrapLines(false);
+    View.resize(2000, 100);
+    View.SetBuffer(&Buffer);
+    View.show();
+    Oracle.SetTabStop(View.TabStop());
+  }
+  void Load(const QString& Line) {
+    Buffer.Assign(Line.toStdString());
+    View.BufferReset();
+    Span = MakeTextSpan(Buffer, 0, Buffer.Size());
+    Oracle.Load(Line);
+  }
+  TStops Walk(qsizetype From, Qt::Key Key, Qt::KeyboardModifiers Mods) {
+    View.SetCaretPosition(Span.ByteOf(From));
+    TStops Stops{From};
+    for (int i = 0; i < 1000; ++i) {
+      QTest::keyClick(&View, Key, Mods);
+      const qsizetype At = Span.IndexOf(View.CaretPosition());
+      if (At == Stops.back()) break;
+      Stops.push_back(At);
+    }
+    return Stops;
+  }
+  std::vector<int> Xs(const TStops& Stops) {
+    std::vector<int> Result;
+    View.SetCaretPosition(0);
+    const int Origin = View.CaretRect().x();
+    for (qsizetype Stop : Stops) {
+      View.SetCaretPosition(Span.ByteOf(Stop));
+      Result.push_back(View.CaretRect().x() - Origin);
+    }
+    return Result;
+  }
+
+  TTextBuffer Buffer;  // before the view, which must go first
+  TQtTextView View;
+  TOracle Oracle;
+  TQtTextSpan Span;
+};
+
+TEST(TCaretOracleTest, TheViewStopsWhereQtsEditorDoesWithTheCaretAtTheSameX) {
+  TViewOracle Both;
+  for (const QString& Line : FixtureLines()) {
+    SCOPED_TRACE(Line.toStdString());
+    Both.Load(Line);
+    const qsizetype End = Line.size();
+    const TStops Right = Both.Walk(0, Qt::Key_Right, Qt::NoModifier);
+    EXPECT_EQ(Show(Right), Show(Both.Oracle.Walk(0, Qt::Key_Right, Qt::NoModifier))) << "Right";
+    EXPECT_EQ(Show(Both.Walk(End, Qt::Key_Left, Qt::NoModifier)), Show(Both.Oracle.Walk(End, Qt::Key_Left, Qt::NoModifier)))
+        << "Left";
+    const bool Refine = WordsRefineQts(Line);
+    ExpectWordStops(Both.Walk(0, Qt::Key_Right, Qt::ControlModifier),
+                    Both.Oracle.Walk(0, Qt::Key_Right, Qt::ControlModifier), Refine, "Ctrl+Right");
+    ExpectWordStops(Both.Walk(End, Qt::Key_Left, Qt::ControlModifier),
+                    Both.Oracle.Walk(End, Qt::Key_Left, Qt::ControlModifier), Refine, "Ctrl+Left");
+    for (qsizetype From : {qsizetype{0}, End / 2, End}) {
+      EXPECT_EQ(Both.Walk(From, Qt::Key_Home, Qt::NoModifier).back(), 0) << "Home";
+      EXPECT_EQ(Both.Walk(From, Qt::Key_End, Qt::NoModifier).back(), End) << "End";
+    }
+    // Control characters show as pictures, wider than Qt's own marks: there
+    // only the stops count.
+    if (Line.startsWith(QLatin1String("Control characters:"))) continue;
+    const std::vector<int> Ours = Both.Xs(Right), Qts = Both.Oracle.Xs(Right);
+    for (size_t i = 0; i < Right.size(); ++i) EXPECT_NEAR(Ours[i], Qts[i], 2) << "x at " << Right[i];
+  }
+}
+
+// With QUILLMERE_SHOT_DIR set, the whole fixture in both, side by side, for
+// a person to look at.
+TEST(TCaretOracleTest, ASideBySideShotOfTheFixture) {
+  const QString Folder = qEnvironmentVariable("QUILLMERE_SHOT_DIR");
+  if (Folder.isEmpty()) GTEST_SKIP() << "QUILLMERE_SHOT_DIR is not set";
+  QFile File(QStringLiteral(QUILLMERE_TEST_FIXTURES "/world-text.txt"));
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  const QByteArray Bytes = File.readAll();
+  TTextBuffer Buffer;
+  Buffer.Assign(Bytes.toStdString());
+  TQtTextView View;
+  View.setFont(PinnedFont());
+  View.resize(620, 480);
+  View.SetBuffer(&Buffer);
+  View.show();
+  TOracle Oracle;
+  Oracle.Widget().resize(620, 480);
+  Oracle.Widget().setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Oracle.SetTabStop(View.TabStop());
+  Oracle.Load(QString::fromUtf8(Bytes));
+  Oracle.Widget().show();
+  QImage Shot(1250, 480, QImage::Format_RGB32);
+  Shot.fill(Qt::gray);
+  QPainter Painter(&Shot);
+  Painter.drawPixmap(0, 0, View.grab());
+  Painter.drawPixmap(630, 0, Oracle.Widget().grab());
+  Painter.end();
+  EXPECT_TRUE(Shot.save(Folder + QStringLiteral("/world-text-side-by-side.png")));
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ class TEditModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Model.SetBuffer(&Buffer);
-    Model.OnTextChanged = [this](size_t Pos, size_t Removed, size_t Inserted) {
-      Changes.push_back({Pos, Removed, Inserted});
+    Model.OnTextChanged = [this](size_t Pos, std::string_view Removed, size_t Inserted) {
+      Changes.push_back({Pos, std::string(Removed), Inserted});
     };
   }
   void Load(std::string Text, size_t Caret = 0) {
@@ -22,7 +22,9 @@ class TEditModelTest : public ::testing::Test {
     Model.SetCaret(Caret);
   }
   struct TChange {
-    size_t Pos, Removed, Inserted;
+    size_t Pos;
+    std::string Removed;
+    size_t Inserted;
   };
   TTextBuffer Buffer;
   TQtEditModel Model;
@@ -153,7 +155,8 @@ TEST_F(TEditModelTest, EveryChangeIsReportedWhereItHappened) {
   EXPECT_EQ(Changes[0].Pos, 5u);
   EXPECT_EQ(Changes[0].Inserted, 1u);
   EXPECT_EQ(Changes[1].Pos, 7u);
-  EXPECT_EQ(Changes[1].Removed, 5u);
+  EXPECT_EQ(Changes[1].Removed, "world");
+  EXPECT_EQ(Changes[2].Removed, "");
   EXPECT_EQ(Changes[2].Inserted, 5u);
 }
 

@@ -4,9 +4,13 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+
+#include <map>
+#include <QTextCharFormat>
 
 #include "QtTextView.h"
 #include "TextBuffer.h"
@@ -203,7 +207,7 @@ TEST_F(TTextViewTest, AMillionLinesLoadWithoutLayoutAndAPaintLaysOutAScreenful) 
   const size_t Size = Big.size();
   const uint64_t Before = View.LaidOutLines();
   Load(std::move(Big));
-  EXPECT_EQ(View.LaidOutLines(), Before);
+  EXPECT_LE(View.LaidOutLines(), Before + 1);  // at most the caret's line
   EXPECT_EQ(Buffer.LineCount(), 1'000'001u);
 
   const uint64_t Screenful = static_cast<uint64_t>(View.viewport()->height() / CaretOnViewport().height()) + 1;
@@ -219,22 +223,205 @@ TEST_F(TTextViewTest, AMillionLinesLoadWithoutLayoutAndAPaintLaysOutAScreenful) 
 }
 
 TEST_F(TTextViewTest, ALongLineScrollsSideways) {
+  View.SetWrapLines(false);
   Load(std::string(2'000'000, 'a') + "\nshort", 0);
   Press({Key(Qt::Key_End)});
   EXPECT_EQ(View.CaretPosition(), 2'000'000u);
   EXPECT_GT(View.horizontalScrollBar()->value(), 1'000'000);
   EXPECT_TRUE(View.viewport()->rect().contains(CaretOnViewport().center()));
-  EXPECT_EQ(LinesLaidOutByAPaint(), 2u);
+  // The pieces of the long line on screen and the short line, no more.
+  View.horizontalScrollBar()->setValue(View.horizontalScrollBar()->value() / 2);
+  EXPECT_LE(LinesLaidOutByAPaint(), 4u);
 }
 
-TEST_F(TWindowTest, TheMemoShowsItsOwnTextAndTabMovesTheFocusOn) {
+// Tab types a tab, as in Qt's own editor; Ctrl+Tab moves the focus on and
+// Ctrl+Shift+Tab back, so a Space after Tab never reaches a check box.
+// The right-click menu: each entry enabled only when it applies.
+TEST_F(TTextViewTest, TheContextMenuOffersWhatApplies) {
+  auto Entries = [this] {
+    std::map<QString, bool> Enabled;
+    const std::unique_ptr<QMenu> Menu = View.CreateContextMenu();
+    for (QAction* Action : Menu->actions())
+      if (!Action->isSeparator()) Enabled[Action->text().remove(QLatin1Char('&'))] = Action->isEnabled();
+    return Enabled;
+  };
+  auto Trigger = [this](const QString& Text) {
+    const std::unique_ptr<QMenu> Menu = View.CreateContextMenu();
+    for (QAction* Action : Menu->actions())
+      if (Action->text().remove(QLatin1Char('&')) == Text) Action->trigger();
+  };
+  QGuiApplication::clipboard()->clear();
+  Load("");
+  std::map<QString, bool> Expected{{"Undo", false},  {"Redo", false},       {"Cut", false},
+                                   {"Copy", false},  {"Paste", false},      {"Delete", false},
+                                   {"Select All", false}, {"Wrap Lines", true}};
+  EXPECT_EQ(Entries(), Expected);
+
+  Press({Type("one two")});
+  Expected["Undo"] = Expected["Select All"] = true;
+  EXPECT_EQ(Entries(), Expected);
+
+  Trigger(QStringLiteral("Select All"));
+  Expected["Cut"] = Expected["Copy"] = Expected["Delete"] = true;
+  Expected["Select All"] = false;
+  EXPECT_EQ(Entries(), Expected);
+
+  Trigger(QStringLiteral("Cut"));
+  EXPECT_EQ(Buffer.Text(), "");
+  Expected = {{"Undo", true}, {"Redo", false}, {"Cut", false},        {"Copy", false},
+              {"Paste", true}, {"Delete", false}, {"Select All", false}, {"Wrap Lines", true}};
+  EXPECT_EQ(Entries(), Expected);
+  Trigger(QStringLiteral("Paste"));
+  Trigger(QStringLiteral("Undo"));
+  EXPECT_EQ(Buffer.Text(), "");
+  EXPECT_TRUE(Entries()[QStringLiteral("Redo")]);
+  Trigger(QStringLiteral("Redo"));
+  EXPECT_EQ(Buffer.Text(), "one two");
+
+  Trigger(QStringLiteral("Wrap Lines"));
+  EXPECT_FALSE(View.WrapLines());
+  Trigger(QStringLiteral("Wrap Lines"));
+  EXPECT_TRUE(View.WrapLines());
+}
+
+// Wrapped, End goes to the end of the row on screen and Down to the next
+// row of the same line; the scroll bar still counts lines.
+TEST_F(TTextViewTest, LinesWrapAtTheViewsWidthUnlessTurnedOff) {
+  ASSERT_TRUE(View.WrapLines());
+  std::string Words;
+  for (int i = 0; i < 200; ++i) Words += "word" + std::to_string(i) + " ";
+  Load(Words + "\nlast");
+  EXPECT_EQ(View.horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(View.verticalScrollBar()->maximum(), 1);
+  Press({Key(Qt::Key_End)});
+  const size_t RowEnd = View.CaretPosition();
+  EXPECT_GT(RowEnd, 10u);
+  EXPECT_LT(RowEnd, 200u);
+  EXPECT_EQ(Words[RowEnd], ' ');  // before the blank the row broke at
+  Press({Key(Qt::Key_Down), Key(Qt::Key_Home)});
+  EXPECT_EQ(View.CaretPosition(), RowEnd + 1);
+  EXPECT_EQ(CaretOnViewport().y(), 2 * CaretOnViewport().height() - CaretOnViewport().height() + 4);
+
+  View.SetWrapLines(false);
+  View.SetCaretPosition(0);
+  Press({Key(Qt::Key_End)});
+  EXPECT_EQ(View.CaretPosition(), Words.size());
+  EXPECT_GT(View.horizontalScrollBar()->maximum(), 1000);
+  Press({Key(Qt::Key_Down)});
+  EXPECT_EQ(Buffer.LineOf(View.CaretPosition()), 1u);
+}
+
+// The scroll bar reaches the end of a line of tabs once it is on screen.
+TEST_F(TTextViewTest, TheScrollBarReachesTheEndOfALineOfTabs) {
+  View.SetWrapLines(false);
+  Load(std::string(150, '\t') + "end");
+  View.viewport()->grab();
+  View.horizontalScrollBar()->setValue(View.horizontalScrollBar()->maximum());
+  View.SetCaretPosition(Buffer.Size());
+  const QRect Caret = CaretOnViewport();
+  EXPECT_TRUE(View.viewport()->rect().contains(Caret.center()));
+  EXPECT_GT(View.horizontalScrollBar()->maximum(), 150 * View.TabStop() * 0.9);
+}
+
+// A long line: only pieces around the caret are laid out, and keys after End
+// stay cheap. Wrapped, End stays on the caret's row.
+TEST_F(TTextViewTest, KeysAtTheEndOfAVeryLongLineLayOutOnlyAroundTheCaret) {
+  for (bool Wrap : {false, true}) {
+    SCOPED_TRACE(Wrap ? "wrapped" : "unwrapped");
+    View.SetWrapLines(Wrap);
+    Load(std::string(8'000'000, 'x'));
+    const uint64_t Before = View.LaidOutLines();
+    Press({Key(Qt::Key_End)});
+    // Wrapped, the end of the first row on screen.
+    EXPECT_EQ(View.CaretPosition() < 1000u, Wrap) << View.CaretPosition();
+    Press({Type("0123456789")});
+    View.viewport()->grab();
+    EXPECT_LT(View.LaidOutLines() - Before, 60u);
+    EXPECT_EQ(Buffer.Size(), 8'000'010u);
+    EXPECT_TRUE(View.viewport()->rect().contains(CaretOnViewport().center()));
+  }
+}
+
+// An input method's composition is drawn at the caret and replaced by what
+// it commits; it tells the input method where the caret is and what is
+// around it, at most a thousand characters however long the line.
+TEST_F(TTextViewTest, AnInputMethodComposesAtTheCaretAndCommits) {
+  Load("ab", 1);
+  const QRect Before = CaretOnViewport();
+  QTextCharFormat Underline;
+  Underline.setFontUnderline(true);
+  QInputMethodEvent Compose(QStringLiteral("にほ"), {{QInputMethodEvent::TextFormat, 0, 2, Underline},
+                                                     {QInputMethodEvent::Cursor, 2, 1, QVariant()}});
+  QApplication::sendEvent(&View, &Compose);
+  EXPECT_EQ(Buffer.Text(), "ab");  // not in the text until committed
+  EXPECT_GT(CaretOnViewport().x(), Before.x() + 5);
+  const QImage Composing = View.viewport()->grab().toImage();
+  QInputMethodEvent Commit;
+  Commit.setCommitString(QStringLiteral("日本"));
+  QApplication::sendEvent(&View, &Commit);
+  EXPECT_EQ(Buffer.Text(), "a日本b");
+  EXPECT_EQ(View.CaretPosition(), 7u);
+  EXPECT_NE(View.viewport()->grab().toImage(), Composing);
+
+  const QRect Rect = View.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  EXPECT_EQ(Rect.translated(-View.viewport()->pos()), CaretOnViewport());
+  EXPECT_EQ(View.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("a日本b"));
+  EXPECT_EQ(View.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+
+  // A replacement before the caret, as a correction would.
+  QInputMethodEvent Fix;
+  Fix.setCommitString(QStringLiteral("x"), -2, 2);
+  QApplication::sendEvent(&View, &Fix);
+  EXPECT_EQ(Buffer.Text(), "axb");
+
+  Load(std::string(3'000'000, 'q'), 1'500'000);
+  const QString Around = View.inputMethodQuery(Qt::ImSurroundingText).toString();
+  EXPECT_LE(Around.size(), 1000);
+  EXPECT_EQ(View.inputMethodQuery(Qt::ImCursorPosition).toInt(), 500);
+}
+
+TEST_F(TWindowTest, TheMemoShowsItsOwnTextTabTypesATabAndCtrlTabMovesTheFocus) {
   ShowWindow();
   auto* View = WidgetOf<TQtTextView>(Form->Memo1);
   EXPECT_EQ(View->Buffer(), &Form->Memo1->Buffer());
   EXPECT_TRUE(View->hasFocus());
+  const bool Listed = Form->CheckBox1->Checked();
   QTest::keyClick(View, Qt::Key_Tab);
+  QTest::keyClick(View, Qt::Key_Space);
+  EXPECT_EQ(Form->Memo1->Text(), "\t ");
+  EXPECT_TRUE(View->hasFocus());
+  EXPECT_EQ(Form->CheckBox1->Checked(), Listed);
+  QTest::keyClick(View, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_FALSE(View->hasFocus());
+  View->setFocus();
+  QTest::keyClick(View, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(View->hasFocus());
+  EXPECT_EQ(Form->Memo1->Text(), "\t ");
+}
+
+// A load and New empty the undo history: no undo brings another document's
+// text back under this file's name.
+TEST_F(TWindowTest, OpeningAFileOrNewLeavesNothingToUndo) {
+  const auto First = MakeFile("first.txt", "first\n");
+  const auto Second = MakeFile("second.txt", "second\n");
+  WriteRecentList({First, Second});
+  ShowWindow();
+  auto* View = WidgetOf<TQtTextView>(Form->Memo1);
+  QTest::keyClick(View, Qt::Key_1, Qt::AltModifier);
+  ASSERT_EQ(Form->Memo1->Text(), "first\n");
+  QTest::keyClicks(View, "typed");
+  Form->Orvane->FileChanged = false;  // as after a save
+  QTest::keyClick(View, Qt::Key_2, Qt::AltModifier);
+  ASSERT_EQ(Form->Memo1->Text(), "second\n");
+  QTest::keyClick(View, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Form->Memo1->Text(), "second\n");
+  EXPECT_FALSE(View->CanUndo());
+  EXPECT_FALSE(Form->Orvane->FileChanged);
+  QTest::keyClicks(View, "more");
+  Form->Orvane->FileChanged = false;
+  Form->Orvane->NewFile();
   EXPECT_EQ(Form->Memo1->Text(), "");
-  EXPECT_TRUE(WidgetOf<QWidget>(Form->CheckBox1)->hasFocus());
+  EXPECT_FALSE(View->CanUndo());
 }
 
 TEST_F(TWindowTest, NulBytesAndLineBreaksSurviveAnEditAndASave) {

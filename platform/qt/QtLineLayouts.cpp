@@ -1,0 +1,211 @@
+#include "QtLineLayouts.h"
+
+#include <QFontMetricsF>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+#include "TextBuffer.h"
+
+namespace {
+
+// Wide enough for a piece of any text on one row.
+constexpr qreal UnwrappedWidth = 1'000'000;
+
+}  // namespace
+
+int TQtLaidPiece::IndexOf(size_t Pos) const {
+  auto Index = static_cast<int>(Span.IndexOf(Pos));
+  if (PreeditAt >= 0 && Index > PreeditAt) Index += static_cast<int>(PreeditLength);
+  return Index;
+}
+
+size_t TQtLaidPiece::PosOf(int Index) const {
+  qsizetype At = Index;
+  if (PreeditAt >= 0 && At > PreeditAt) At = std::max(PreeditAt, At - PreeditLength);
+  return Span.ByteOf(std::clamp<qsizetype>(At, 0, Span.Text.size()));
+}
+
+void TQtLineLayouts::SetFont(const QFont& Value) {
+  FFont = Value;
+  const QFontMetricsF Metrics(FFont);
+  FLineHeight = std::max<qreal>(1, std::ceil(Metrics.height()));
+  FTabStop = 8 * Metrics.horizontalAdvance(QLatin1Char(' '));
+  FAverageWidth = std::max<qreal>(1, Metrics.averageCharWidth());
+  Clear();
+}
+
+void TQtLineLayouts::SetWrapWidth(qreal Width) {
+  if (Width == FWrapWidth) return;
+  FWrapWidth = std::max<qreal>(0, Width);
+  Clear();
+}
+
+void TQtLineLayouts::Invalidate(size_t Line, size_t Pos) {
+  FCache.erase(FCache.lower_bound({Line, 0}), FCache.lower_bound({Line + 1, 0}));
+  const TQtPiece From = PieceAt(Pos);
+  FWidths.erase(FWidths.lower_bound({Line, From.Index}), FWidths.lower_bound({Line + 1, 0}));
+}
+
+void TQtLineLayouts::Clear() {
+  FCache.clear();
+  FWidths.clear();
+}
+
+void TQtLineLayouts::KeepOnly(size_t First, size_t Last) {
+  FCache.erase(FCache.begin(), FCache.lower_bound({First, 0}));
+  FCache.erase(FCache.lower_bound({Last + 1, 0}), FCache.end());
+}
+
+void TQtLineLayouts::SetPreedit(size_t Pos, const QString& Text, const QList<QTextLayout::FormatRange>& Formats) {
+  const TTextBuffer* Buffer = FModel.Buffer();
+  if (!Buffer) return;
+  if (!FPreedit.isEmpty()) FCache.erase({Buffer->LineOf(FPreeditPos), PieceAt(FPreeditPos).Index});
+  FPreedit = Text;
+  FPreeditPos = Pos;
+  FPreeditFormats = Formats;
+  if (!FPreedit.isEmpty()) FCache.erase({Buffer->LineOf(Pos), PieceAt(Pos).Index});
+}
+
+size_t TQtLineLayouts::PieceCount(size_t Line) const {
+  const TTextBuffer& Buffer = *FModel.Buffer();
+  const size_t Length = Buffer.LineEnd(Line) - Buffer.LineStart(Line);
+  return std::max<size_t>(1, (Length + PieceBytes - 1) / PieceBytes);
+}
+
+TQtPiece TQtLineLayouts::Piece(size_t Line, size_t Index) const {
+  const TTextBuffer& Buffer = *FModel.Buffer();
+  const size_t Start = Buffer.LineStart(Line), End = Buffer.LineEnd(Line);
+  const size_t Count = PieceCount(Line);
+  Index = std::min(Index, Count - 1);
+  // A cut moves on to the next grapheme boundary; between two ASCII bytes
+  // there always is one.
+  auto Cut = [&](size_t Nominal) {
+    if (Nominal >= End) return End;
+    if (static_cast<unsigned char>(Buffer.At(Nominal)) < 0x80 &&
+        static_cast<unsigned char>(Buffer.At(Nominal - 1)) < 0x80 && Buffer.At(Nominal - 1) != '\r')
+      return Nominal;
+    return FModel.IsGraphemeBoundary(Nominal) ? Nominal : std::min(End, FModel.NextGrapheme(Nominal));
+  };
+  TQtPiece Piece;
+  Piece.Line = Line;
+  Piece.Index = Index;
+  Piece.Begin = Index == 0 ? Start : Cut(Start + Index * PieceBytes);
+  Piece.End = Index + 1 == Count ? End : Cut(Start + (Index + 1) * PieceBytes);
+  return Piece;
+}
+
+TQtPiece TQtLineLayouts::PieceAt(size_t Pos) const {
+  const TTextBuffer& Buffer = *FModel.Buffer();
+  const size_t Line = Buffer.LineOf(Pos);
+  size_t Index = std::min((Pos - Buffer.LineStart(Line)) / PieceBytes, PieceCount(Line) - 1);
+  TQtPiece Found = Piece(Line, Index);
+  if (Pos < Found.Begin && Index > 0) Found = Piece(Line, Index - 1);
+  return Found;
+}
+
+QString TQtLineLayouts::Shown(QString Text) const {
+  // Control characters as their pictures, one for one, so that indexes
+  // stay those of the text.
+  for (QChar& C : Text) {
+    const char16_t U = C.unicode();
+    if (U < 0x20 && U != '\t')
+      C = QChar(static_cast<char16_t>(0x2400 + U));
+    else if (U == 0x7F)
+      C = QChar(static_cast<char16_t>(0x2421));
+  }
+  return Text;
+}
+
+const TQtLaidPiece& TQtLineLayouts::Laid(const TQtPiece& Piece) {
+  auto& Slot = FCache[{Piece.Line, Piece.Index}];
+  if (Slot && Slot->Piece.Begin == Piece.Begin && Slot->Piece.End == Piece.End) return *Slot;
+  ++FLayoutsMade;
+  Slot = std::make_unique<TQtLaidPiece>();
+  TQtLaidPiece& Laid = *Slot;
+  Laid.Piece = Piece;
+  Laid.Span = MakeTextSpan(*FModel.Buffer(), Piece.Begin, Piece.End);
+  QTextLayout& Layout = Laid.Layout;
+  Layout.setText(Shown(Laid.Span.Text));
+  Layout.setFont(FFont);
+  Layout.setCacheEnabled(true);
+  QTextOption Option;
+  Option.setTabStopDistance(FTabStop);
+  Option.setTextDirection(Qt::LayoutDirectionAuto);
+  Option.setWrapMode(Wraps() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  if (!Wraps()) Option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+  Layout.setTextOption(Option);
+  if (!FPreedit.isEmpty() && FPreeditPos >= Piece.Begin && FPreeditPos <= Piece.End &&
+      PieceAt(FPreeditPos).Index == Piece.Index && FModel.Buffer()->LineOf(FPreeditPos) == Piece.Line) {
+    Laid.PreeditAt = Laid.Span.IndexOf(FPreeditPos);
+    Laid.PreeditLength = FPreedit.size();
+    Layout.setPreeditArea(static_cast<int>(Laid.PreeditAt), FPreedit);
+    QList<QTextLayout::FormatRange> Formats = FPreeditFormats;
+    for (auto& Range : Formats) Range.start += static_cast<int>(Laid.PreeditAt);
+    Layout.setFormats(Formats);
+  }
+  Layout.beginLayout();
+  qreal Y = 0;
+  for (QTextLine Line = Layout.createLine(); Line.isValid(); Line = Layout.createLine()) {
+    Line.setLineWidth(Wraps() ? FWrapWidth : UnwrappedWidth);
+    Line.setPosition(QPointF(0, Y));
+    Y += FLineHeight;
+  }
+  Layout.endLayout();
+  if (!Wraps() && PieceCount(Piece.Line) > 1 && Layout.lineCount() > 0)
+    FWidths[{Piece.Line, Piece.Index}] = Layout.lineAt(0).naturalTextWidth();
+  return Laid;
+}
+
+int TQtLineLayouts::Rows(const TQtPiece& Piece) {
+  if (!Wraps() && PieceCount(Piece.Line) > 1) return 1;
+  return std::max(1, Laid(Piece).Layout.lineCount());
+}
+
+qreal TQtLineLayouts::EstimatedWidth(const TQtPiece& Piece) const {
+  return static_cast<qreal>(Piece.End - Piece.Begin) * FAverageWidth;
+}
+
+// What a piece to the left of the screen counts: its width once laid out,
+// its nominal bytes at the average width before, so that it need never be
+// cut or laid out.
+qreal TQtLineLayouts::WidthOf(size_t Line, size_t Index) const {
+  const auto Measured = FWidths.find({Line, Index});
+  return Measured != FWidths.end() ? Measured->second : static_cast<qreal>(PieceBytes) * FAverageWidth;
+}
+
+qreal TQtLineLayouts::PieceX(const TQtPiece& Piece) {
+  if (Wraps() || Piece.Index == 0) return 0;
+  qreal X = 0;
+  for (size_t Index = 0; Index < Piece.Index; ++Index) X += WidthOf(Piece.Line, Index);
+  return X;
+}
+
+size_t TQtLineLayouts::PieceIndexAtX(size_t Line, qreal X) {
+  const size_t Count = PieceCount(Line);
+  if (Wraps() || Count == 1) return 0;
+  qreal At = 0;
+  for (size_t Index = 0; Index + 1 < Count; ++Index) {
+    At += WidthOf(Line, Index);
+    if (At > X) return Index;
+  }
+  return Count - 1;
+}
+
+qreal TQtLineLayouts::LineWidth(size_t Line) {
+  const size_t Count = PieceCount(Line);
+  const TQtPiece Last = Piece(Line, Count - 1);
+  if (Count == 1) {
+    const QTextLayout& Layout = Laid(Last).Layout;
+    qreal Width = 0;
+    // Blanks at the end count: a line of tabs is as wide as they are.
+    for (int i = 0; i < Layout.lineCount(); ++i) {
+      const QTextLine Row = Layout.lineAt(i);
+      Width = std::max({Width, Row.naturalTextWidth(), Row.cursorToX(Row.textStart() + Row.textLength())});
+    }
+    return Width;
+  }
+  const auto Measured = FWidths.find({Line, Last.Index});
+  return PieceX(Last) + (Measured != FWidths.end() ? Measured->second : EstimatedWidth(Last));
+}
