@@ -1,7 +1,11 @@
 // xwatch: starts a program under X and reports, as one JSON line on stdout,
 // when its window was mapped, when it named the expected file, when it became
 // usable, its longest freeze and its memory. With --save FILE it then types
-// a character into the window, presses Ctrl+S and times the save.
+// a character into the window, presses Ctrl+S and times the save. With
+// --keys wrap|nowrap it presses End and types 20 characters (after turning
+// wrapping off through the window's right-click menu for nowrap), timing each
+// key until the window has answered two pings after it, then measures the
+// program's CPU over the next two seconds.
 //
 // Usable: the window is mapped and titled, and for QuietMs the program and the
 // X server together use under CpuLimit of one core while the window answers
@@ -15,6 +19,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -52,6 +58,7 @@ struct TOptions {
   pid_t XServer = 0;
   double TimeoutMs = 120000;
   std::string SaveFile;
+  std::string Keys;  // "wrap" or "nowrap": the typing scenario
   std::string Log = "/dev/null";
   std::vector<std::string> Command;
 };
@@ -163,6 +170,12 @@ class TWatch {
   double LongestFreeze(double From, double To) const;
   void Advance();
   void StartSave();
+  void RunKeys();
+  // Presses and releases Key (with Shift) through XTEST; then waits until
+  // the window has answered two pings: the key and what it asked to paint
+  // are done. Returns the milliseconds from the press, or -1.
+  double Key(KeySym Symbol, bool Shift = false);
+  bool WaitForAnswer(size_t Ping, double Deadline);
   void Print(const std::string& Error);
   void StopProgram();
 
@@ -186,6 +199,8 @@ class TWatch {
   double FSaveStart = -1, FSaveDone = -1, FSaveQuiet = -1;
   TFileStamp FBeforeSave;
   long long FSizeBefore = -1;
+  double FEndMs = -1, FIdleCpuPercent = -1;
+  std::vector<double> FKeyMs;
 };
 
 TWatch::~TWatch() {
@@ -380,6 +395,68 @@ void TWatch::StartSave() {
   FPhaseStart = NowMs();
 }
 
+bool TWatch::WaitForAnswer(size_t Ping, double Deadline) {
+  while (FPings[Ping].Answered < 0) {
+    if (NowMs() > Deadline) return false;
+    while (XPending(FDisplay)) {
+      XEvent Event;
+      XNextEvent(FDisplay, &Event);
+      HandleEvent(Event);
+    }
+    if (FPings[Ping].Answered >= 0) break;
+    const int Fd = ConnectionNumber(FDisplay);
+    fd_set Read;
+    FD_ZERO(&Read);
+    FD_SET(Fd, &Read);
+    timeval Timeout{0, 1000};
+    select(Fd + 1, &Read, nullptr, nullptr, &Timeout);
+  }
+  return true;
+}
+
+double TWatch::Key(KeySym Symbol, bool Shift) {
+  const KeyCode Code = XKeysymToKeycode(FDisplay, Symbol);
+  const KeyCode ShiftCode = XKeysymToKeycode(FDisplay, XK_Shift_L);
+  const double Start = NowMs();
+  if (Shift) XTestFakeKeyEvent(FDisplay, ShiftCode, True, CurrentTime);
+  XTestFakeKeyEvent(FDisplay, Code, True, CurrentTime);
+  XTestFakeKeyEvent(FDisplay, Code, False, CurrentTime);
+  if (Shift) XTestFakeKeyEvent(FDisplay, ShiftCode, False, CurrentTime);
+  XFlush(FDisplay);
+  for (int i = 0; i < 2; ++i) {
+    SendPing();
+    if (!WaitForAnswer(FPings.size() - 1, Start + 10000)) return -1;
+  }
+  return NowMs() - Start;
+}
+
+void TWatch::RunKeys() {
+  XSetInputFocus(FDisplay, FWindow, RevertToParent, CurrentTime);
+  XSync(FDisplay, False);
+  if (FOptions.Keys == "nowrap") {
+    // The right-click menu, by its key, and its Wrap Lines entry by its letter.
+    Key(XK_Menu);
+    usleep(300000);
+    Key(XK_w);
+    usleep(300000);
+    XSetInputFocus(FDisplay, FWindow, RevertToParent, CurrentTime);
+    XSync(FDisplay, False);
+  }
+  FEndMs = Key(XK_End);
+  const char* Typed = "the quick brown fox!";
+  for (const char* C = Typed; *C; ++C) {
+    const double Ms = *C == ' ' ? Key(XK_space) : *C == '!' ? Key(XK_1, true) : Key(XStringToKeysym(std::string(1, *C).c_str()));
+    if (Ms < 0) {
+      FError = "a key was not answered";
+      return;
+    }
+    FKeyMs.push_back(Ms);
+  }
+  const double CpuBefore = FCpu.TotalNs(), Start = NowMs();
+  usleep(2000000);
+  FIdleCpuPercent = (FCpu.TotalNs() - CpuBefore) / 1e6 / (NowMs() - Start) * 100;
+}
+
 // Moves from phase to phase as each wait is over.
 void TWatch::Advance() {
   double Quiet = 0;
@@ -389,6 +466,11 @@ void TWatch::Advance() {
       FUsable = Quiet;
       FIdleRss = StatusKib(FPid, "VmRSS");
       FPeakRss = StatusKib(FPid, "VmHWM");
+      if (!FOptions.Keys.empty()) {
+        RunKeys();
+        FPhase = TPhase::Done;
+        return;
+      }
       if (FOptions.SaveFile.empty()) {
         FPhase = TPhase::Done;
         return;
@@ -474,6 +556,14 @@ void TWatch::Print(const std::string& Error) {
         << ",\"save_freeze_ms\":" << (FSaveStart >= 0 ? LongestFreeze(FSaveStart, NowMs()) : -1)
         << ",\"size_before\":" << FSizeBefore << ",\"size_after\":" << StampOf(FOptions.SaveFile).Size;
   }
+  if (!FOptions.Keys.empty() && !FKeyMs.empty()) {
+    std::vector<double> Sorted = FKeyMs;
+    std::sort(Sorted.begin(), Sorted.end());
+    Out << ",\"end_ms\":" << FEndMs << ",\"key_median_ms\":" << Sorted[Sorted.size() / 2]
+        << ",\"key_max_ms\":" << Sorted.back() << ",\"idle_cpu_pct\":" << FIdleCpuPercent << ",\"keys_ms\":[";
+    for (size_t i = 0; i < FKeyMs.size(); ++i) Out << (i ? "," : "") << FKeyMs[i];
+    Out << "]";
+  }
   if (!Error.empty()) Out << ",\"error\":\"" << Error << "\"";
   Out << "}";
   std::puts(Out.str().c_str());
@@ -496,7 +586,8 @@ void TWatch::StopProgram() {
 }
 
 const char* const Usage =
-    "Usage: xwatch [--title TEXT] [--xpid PID] [--timeout SECONDS] [--save FILE] [--log FILE] -- COMMAND [ARGS...]\n";
+    "Usage: xwatch [--title TEXT] [--xpid PID] [--timeout SECONDS] [--save FILE] [--keys wrap|nowrap] [--log FILE]\n"
+    "              -- COMMAND [ARGS...]\n";
 
 bool ParseOptions(int argc, char* argv[], TOptions& Options) {
   int i = 1;
@@ -516,6 +607,8 @@ bool ParseOptions(int argc, char* argv[], TOptions& Options) {
       Options.TimeoutMs = std::atof(Value.c_str()) * 1000;
     else if (Arg == "--save")
       Options.SaveFile = Value;
+    else if (Arg == "--keys" && (Value == "wrap" || Value == "nowrap"))
+      Options.Keys = Value;
     else if (Arg == "--log")
       Options.Log = Value;
     else

@@ -43,9 +43,11 @@ void TQtLineLayouts::SetWrapWidth(qreal Width) {
 }
 
 void TQtLineLayouts::Invalidate(size_t Line, size_t Pos) {
-  FCache.erase(FCache.lower_bound({Line, 0}), FCache.lower_bound({Line + 1, 0}));
-  const TQtPiece From = PieceAt(Pos);
-  FWidths.erase(FWidths.lower_bound({Line, From.Index}), FWidths.lower_bound({Line + 1, 0}));
+  // Pieces before the edit keep their text; the one before it may see its
+  // cut move, which Laid() notices.
+  const size_t From = PieceAt(Pos).Index;
+  FCache.erase(FCache.lower_bound({Line, From > 0 ? From - 1 : 0}), FCache.lower_bound({Line + 1, 0}));
+  FWidths.erase(FWidths.lower_bound({Line, From}), FWidths.lower_bound({Line + 1, 0}));
 }
 
 void TQtLineLayouts::Clear() {
@@ -132,7 +134,15 @@ const TQtLaidPiece& TQtLineLayouts::Laid(const TQtPiece& Piece) {
   Layout.setCacheEnabled(true);
   QTextOption Option;
   Option.setTabStopDistance(FTabStop);
-  Option.setTextDirection(Qt::LayoutDirectionAuto);
+  // A short line takes its direction from its text, as a paragraph of Qt's
+  // editor does; the pieces of a long line all take the line's.
+  Qt::LayoutDirection Direction = Qt::LayoutDirectionAuto;
+  if (Piece.Index > 0) {
+    const TQtPiece First = this->Piece(Piece.Line, 0);
+    Direction = MakeTextSpan(*FModel.Buffer(), First.Begin, First.End).Text.isRightToLeft() ? Qt::RightToLeft
+                                                                                            : Qt::LeftToRight;
+  }
+  Option.setTextDirection(Direction);
   Option.setWrapMode(Wraps() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   if (!Wraps()) Option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
   Layout.setTextOption(Option);
@@ -167,30 +177,33 @@ qreal TQtLineLayouts::EstimatedWidth(const TQtPiece& Piece) const {
   return static_cast<qreal>(Piece.End - Piece.Begin) * FAverageWidth;
 }
 
-// What a piece to the left of the screen counts: its width once laid out,
-// its nominal bytes at the average width before, so that it need never be
-// cut or laid out.
-qreal TQtLineLayouts::WidthOf(size_t Line, size_t Index) const {
-  const auto Measured = FWidths.find({Line, Index});
-  return Measured != FWidths.end() ? Measured->second : static_cast<qreal>(PieceBytes) * FAverageWidth;
-}
-
+// Pieces to the left of the screen count at their width once laid out and
+// at their nominal bytes at the average width before, so that they need
+// never be cut or laid out; only the measured ones are visited.
 qreal TQtLineLayouts::PieceX(const TQtPiece& Piece) {
   if (Wraps() || Piece.Index == 0) return 0;
-  qreal X = 0;
-  for (size_t Index = 0; Index < Piece.Index; ++Index) X += WidthOf(Piece.Line, Index);
+  const qreal Nominal = static_cast<qreal>(PieceBytes) * FAverageWidth;
+  qreal X = static_cast<qreal>(Piece.Index) * Nominal;
+  for (auto It = FWidths.lower_bound({Piece.Line, 0}); It != FWidths.end() && It->first.first == Piece.Line &&
+                                                        It->first.second < Piece.Index;
+       ++It)
+    X += It->second - Nominal;
   return X;
 }
 
 size_t TQtLineLayouts::PieceIndexAtX(size_t Line, qreal X) {
   const size_t Count = PieceCount(Line);
   if (Wraps() || Count == 1) return 0;
-  qreal At = 0;
-  for (size_t Index = 0; Index + 1 < Count; ++Index) {
-    At += WidthOf(Line, Index);
-    if (At > X) return Index;
+  const qreal Nominal = static_cast<qreal>(PieceBytes) * FAverageWidth;
+  qreal Shift = 0;  // what the measured pieces so far add to the nominal x
+  for (auto It = FWidths.lower_bound({Line, 0}); It != FWidths.end() && It->first.first == Line; ++It) {
+    const qreal Start = static_cast<qreal>(It->first.second) * Nominal + Shift;
+    if (X < Start) break;
+    if (X < Start + It->second) return It->first.second;
+    Shift += It->second - Nominal;
   }
-  return Count - 1;
+  const qreal Index = std::floor((X - Shift) / Nominal);
+  return static_cast<size_t>(std::clamp<qreal>(Index, 0, static_cast<qreal>(Count - 1)));
 }
 
 qreal TQtLineLayouts::LineWidth(size_t Line) {

@@ -91,7 +91,6 @@ class TQtLineLayouts {
 
  private:
   qreal EstimatedWidth(const TQtPiece& Piece) const;
-  qreal WidthOf(size_t Line, size_t Index) const;
   QString Shown(QString Text) const;
 
   const TQtEditModel& FModel;

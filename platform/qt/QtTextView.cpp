@@ -795,7 +795,7 @@ std::unique_ptr<QMenu> TQtTextView::CreateContextMenu() {
   const bool All = Editable && SelectionStart() == 0 && SelectionEnd() == Buffer()->Size();
   Add(tr("Select All"), QKeySequence::SelectAll, Editable && !Buffer()->Empty() && !All, [this] { SelectAll(); });
   Menu->addSeparator();
-  QAction* Wrap = Add(tr("Wrap Lines"), QKeySequence::UnknownKey, true, [this] { SetWrapLines(!WrapLines()); });
+  QAction* Wrap = Add(tr("&Wrap Lines"), QKeySequence::UnknownKey, true, [this] { SetWrapLines(!WrapLines()); });
   Wrap->setCheckable(true);
   Wrap->setChecked(FWrap);
   return Menu;

@@ -342,6 +342,29 @@ TEST_F(TTextViewTest, KeysAtTheEndOfAVeryLongLineLayOutOnlyAroundTheCaret) {
   }
 }
 
+// Across the pieces a long line is laid out in, a click lands where the
+// caret is drawn, in any script.
+TEST_F(TTextViewTest, AClickOnALongMixedLineLandsWhereTheCaretShows) {
+  for (bool Wrap : {false, true}) {
+    SCOPED_TRACE(Wrap ? "wrapped" : "unwrapped");
+    View.SetWrapLines(Wrap);
+    std::string Line;
+    while (Line.size() < 60'000) Line += "abc \u4E2D\u6587 \u05E9\u05DC\u05D5\u05DD e\u0301 ";
+    Load(Line + "\nnext");
+    const std::string Text = Buffer.Text();
+    for (size_t Target : {size_t{5}, size_t{4094}, size_t{4100}, size_t{20'000}, size_t{40'000}, Line.size()}) {
+      View.SetCaretPosition(Target);
+      const size_t Pos = View.CaretPosition();
+      View.SetCaretPosition(Pos);  // the next stop the model allows
+      const QRect Caret = CaretOnViewport();
+      ASSERT_TRUE(View.viewport()->rect().contains(Caret.center())) << Target;
+      SendMouse(QEvent::MouseButtonPress, Caret.center(), Qt::LeftButton);
+      SendMouse(QEvent::MouseButtonRelease, Caret.center(), Qt::NoButton);
+      EXPECT_EQ(CaretOnViewport(), Caret) << Target;
+    }
+  }
+}
+
 // An input method's composition is drawn at the caret and replaced by what
 // it commits; it tells the input method where the caret is and what is
 // around it, at most a thousand characters however long the line.
