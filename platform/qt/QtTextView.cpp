@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -172,6 +173,9 @@ void TQtTextView::TextChanged(size_t Pos, std::string_view Removed, size_t Inser
 }
 
 void TQtTextView::NotifyCaret() {
+  // The input method's candidate window follows the caret.
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText |
+                                                          Qt::ImCursorPosition | Qt::ImAnchorPosition);
   if (!QAccessible::isActive() || !Buffer()) return;
   QAccessibleTextCursorEvent Caret(this, static_cast<int>(FOffsets.OffsetOf(FModel.Caret())));
   QAccessible::updateAccessibility(&Caret);
@@ -620,23 +624,28 @@ void TQtTextView::MoveByRows(int Rows, bool KeepAnchor) {
   MoveCaret(PosAt(Row, FGoalX), KeepAnchor, true);
 }
 
+bool TQtTextView::LineIsRightToLeft(size_t Line) {
+  const TQtPiece First = FLayouts.Piece(Line, 0);
+  return MakeTextSpan(*Buffer(), First.Begin, First.End).Text.isRightToLeft();
+}
+
 bool TQtTextView::HandleMoveKey(QKeyEvent* Event) {
   const bool Shift = Event->modifiers() & Qt::ShiftModifier;
   const bool Ctrl = Event->modifiers() & Qt::ControlModifier;
   const size_t Caret = FModel.Caret();
+  auto Step = [&](bool Forward) {
+    if (!Shift && FModel.HasSelection())
+      MoveCaret(Forward ? SelectionEnd() : SelectionStart(), false);
+    else if (Forward)
+      MoveCaret(Ctrl ? FModel.NextWord(Caret) : FModel.NextGrapheme(Caret), Shift);
+    else
+      MoveCaret(Ctrl ? FModel.PreviousWord(Caret) : FModel.PreviousGrapheme(Caret), Shift);
+  };
   switch (Event->key()) {
-    case Qt::Key_Left:
-      if (!Shift && FModel.HasSelection())
-        MoveCaret(SelectionStart(), false);
-      else
-        MoveCaret(Ctrl ? FModel.PreviousWord(Caret) : FModel.PreviousGrapheme(Caret), Shift);
-      return true;
-    case Qt::Key_Right:
-      if (!Shift && FModel.HasSelection())
-        MoveCaret(SelectionEnd(), false);
-      else
-        MoveCaret(Ctrl ? FModel.NextWord(Caret) : FModel.NextGrapheme(Caret), Shift);
-      return true;
+    // Left and Right go back and forth in the text as the paragraph reads,
+    // as in Qt's editor: Right goes back in a right-to-left paragraph.
+    case Qt::Key_Left: Step(LineIsRightToLeft(Buffer()->LineOf(Caret))); return true;
+    case Qt::Key_Right: Step(!LineIsRightToLeft(Buffer()->LineOf(Caret))); return true;
     case Qt::Key_Up: MoveByRows(-1, Shift); return true;
     case Qt::Key_Down: MoveByRows(1, Shift); return true;
     case Qt::Key_PageUp:

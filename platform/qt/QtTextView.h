@@ -120,6 +120,8 @@ class TQtTextView : public QAbstractScrollArea {
 
   bool HandleEditKey(QKeyEvent* Event);
   bool HandleMoveKey(QKeyEvent* Event);
+  // Whether Line reads right to left, by its first strong character.
+  bool LineIsRightToLeft(size_t Line);
   bool IsEditorShortcut(QKeyEvent* Event) const;
   void TextChanged(size_t Pos, std::string_view Removed, size_t Inserted);
   void EditDone(bool Changed);
@@ -141,7 +143,8 @@ class TQtTextView : public QAbstractScrollArea {
   void EnsureCaretVisible();
   void UpdateCaretRect();
   void RestartBlink();
-  // Tells assistive technology where the caret went, when one listens.
+  // Tells the input method and, when one listens, assistive technology
+  // where the caret went.
   void NotifyCaret();
   void PaintPiece(QPainter& Painter, const TQtLaidPiece& Laid, QPointF At, const QRect& Clip);
 

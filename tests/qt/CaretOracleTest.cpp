@@ -227,21 +227,34 @@ class TViewOracle {
   TQtTextSpan Span;
 };
 
+// Paragraphs that begin right to left, beside the fixture's lines (which all
+// begin with a Latin label).
+std::vector<QString> LinesOfBothDirections() {
+  std::vector<QString> Lines = FixtureLines();
+  Lines.push_back(QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD abc def 123."));
+  Lines.push_back(QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 (x)"));
+  return Lines;
+}
+
 TEST(TCaretOracleTest, TheViewStopsWhereQtsEditorDoesWithTheCaretAtTheSameX) {
   TViewOracle Both;
-  for (const QString& Line : FixtureLines()) {
+  for (const QString& Line : LinesOfBothDirections()) {
     SCOPED_TRACE(Line.toStdString());
     Both.Load(Line);
     const qsizetype End = Line.size();
-    const TStops Right = Both.Walk(0, Qt::Key_Right, Qt::NoModifier);
-    EXPECT_EQ(Show(Right), Show(Both.Oracle.Walk(0, Qt::Key_Right, Qt::NoModifier))) << "Right";
-    EXPECT_EQ(Show(Both.Walk(End, Qt::Key_Left, Qt::NoModifier)), Show(Both.Oracle.Walk(End, Qt::Key_Left, Qt::NoModifier)))
-        << "Left";
     const bool Refine = WordsRefineQts(Line);
-    ExpectWordStops(Both.Walk(0, Qt::Key_Right, Qt::ControlModifier),
-                    Both.Oracle.Walk(0, Qt::Key_Right, Qt::ControlModifier), Refine, "Ctrl+Right");
-    ExpectWordStops(Both.Walk(End, Qt::Key_Left, Qt::ControlModifier),
-                    Both.Oracle.Walk(End, Qt::Key_Left, Qt::ControlModifier), Refine, "Ctrl+Left");
+    // Each arrow from each end of the line: one way it walks, the other it
+    // stays, as the paragraph's direction says.
+    for (Qt::Key Arrow : {Qt::Key_Right, Qt::Key_Left}) {
+      for (qsizetype From : {qsizetype{0}, End}) {
+        SCOPED_TRACE((Arrow == Qt::Key_Right ? "Right from " : "Left from ") + std::to_string(From));
+        EXPECT_EQ(Show(Both.Walk(From, Arrow, Qt::NoModifier)), Show(Both.Oracle.Walk(From, Arrow, Qt::NoModifier)));
+        ExpectWordStops(Both.Walk(From, Arrow, Qt::ControlModifier), Both.Oracle.Walk(From, Arrow, Qt::ControlModifier),
+                        Refine, "with Ctrl");
+      }
+    }
+    const Qt::Key Forward = Line.isRightToLeft() ? Qt::Key_Left : Qt::Key_Right;
+    const TStops Stops = Both.Walk(0, Forward, Qt::NoModifier);
     for (qsizetype From : {qsizetype{0}, End / 2, End}) {
       EXPECT_EQ(Both.Walk(From, Qt::Key_Home, Qt::NoModifier).back(), 0) << "Home";
       EXPECT_EQ(Both.Walk(From, Qt::Key_End, Qt::NoModifier).back(), End) << "End";
@@ -249,8 +262,8 @@ TEST(TCaretOracleTest, TheViewStopsWhereQtsEditorDoesWithTheCaretAtTheSameX) {
     // Control characters show as pictures, wider than Qt's own marks: there
     // only the stops count.
     if (Line.startsWith(QLatin1String("Control characters:"))) continue;
-    const std::vector<int> Ours = Both.Xs(Right), Qts = Both.Oracle.Xs(Right);
-    for (size_t i = 0; i < Right.size(); ++i) EXPECT_NEAR(Ours[i], Qts[i], 2) << "x at " << Right[i];
+    const std::vector<int> Ours = Both.Xs(Stops), Qts = Both.Oracle.Xs(Stops);
+    for (size_t i = 0; i < Stops.size(); ++i) EXPECT_NEAR(Ours[i], Qts[i], 2) << "x at " << Stops[i];
   }
 }
 
