@@ -613,15 +613,10 @@ void TQtTextView::MoveByRows(int Rows, bool KeepAnchor) {
   const TSpot Spot = SpotOf(FModel.Caret());
   if (FGoalX < 0) FGoalX = Spot.X;
   TRow Row = Spot.Row;
-  for (int i = 0; i < std::abs(Rows); ++i) {
-    if (!StepRow(Row, Rows > 0 ? 1 : -1)) {
-      // Past the first or the last row: to the text's start or end.
-      if (i == 0) MoveCaret(Rows > 0 ? Buffer()->Size() : 0, KeepAnchor);
-      if (i == 0) return;
-      break;
-    }
-  }
-  MoveCaret(PosAt(Row, FGoalX), KeepAnchor, true);
+  // Past the first or the last row the caret stays, as in Qt's editor.
+  for (int i = 0; i < std::abs(Rows); ++i)
+    if (!StepRow(Row, Rows > 0 ? 1 : -1)) break;
+  MoveCaret(Row == Spot.Row ? FModel.Caret() : PosAt(Row, FGoalX), KeepAnchor, true);
 }
 
 bool TQtTextView::LineIsRightToLeft(size_t Line) {

@@ -267,6 +267,54 @@ TEST(TCaretOracleTest, TheViewStopsWhereQtsEditorDoesWithTheCaretAtTheSameX) {
   }
 }
 
+// Wrapped at the same width, rows break where Qt's editor breaks them: End
+// and Down walk the same positions, Down keeping the caret's x.
+TEST(TCaretOracleTest, WrappedRowsBreakWhereQtsEditorBreaksThem) {
+  TTextBuffer Buffer;
+  TQtTextView View;
+  View.setFont(PinnedFont());
+  View.resize(300, 400);
+  View.SetBuffer(&Buffer);
+  View.show();
+  TOracle Oracle;
+  QPlainTextEdit& Edit = Oracle.Widget();
+  Edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Edit.resize(300, 400);
+  Edit.show();
+  ASSERT_EQ(Edit.viewport()->width(), View.viewport()->width());
+  Oracle.SetTabStop(View.TabStop());
+  // Without the control characters, whose pictures are wider than Qt's marks.
+  QString Text;
+  for (const QString& Line : FixtureLines())
+    if (!Line.startsWith(QLatin1String("Control characters:"))) Text += Line + QLatin1Char(' ');
+  const QString Paragraph = Text + Text;
+  Buffer.Assign(Paragraph.toStdString());
+  View.BufferReset();
+  Oracle.Load(Paragraph);
+  const TQtTextSpan Span = MakeTextSpan(Buffer, 0, Buffer.Size());
+  auto Ours = [&](Qt::Key Key, qsizetype From) {
+    View.SetCaretPosition(Span.ByteOf(From));
+    TStops Stops{From};
+    for (int i = 0; i < 200; ++i) {
+      QTest::keyClick(&View, Key);
+      const qsizetype At = Span.IndexOf(View.CaretPosition());
+      if (At == Stops.back()) break;
+      Stops.push_back(At);
+    }
+    return Stops;
+  };
+  for (qsizetype From : {qsizetype{0}, qsizetype{7}, qsizetype{30}})
+    EXPECT_EQ(Show(Ours(Qt::Key_Down, From)), Show(Oracle.Walk(From, Qt::Key_Down, Qt::NoModifier))) << "Down from " << From;
+  const qsizetype End = Paragraph.size();
+  for (qsizetype From : {End, End - 9})
+    EXPECT_EQ(Show(Ours(Qt::Key_Up, From)), Show(Oracle.Walk(From, Qt::Key_Up, Qt::NoModifier))) << "Up from " << From;
+  const TStops Rows = Oracle.Walk(0, Qt::Key_Down, Qt::NoModifier);
+  for (qsizetype Row : Rows) {
+    EXPECT_EQ(Ours(Qt::Key_End, Row).back(), Oracle.Walk(Row, Qt::Key_End, Qt::NoModifier).back()) << "End from " << Row;
+    EXPECT_EQ(Ours(Qt::Key_Home, Row).back(), Oracle.Walk(Row, Qt::Key_Home, Qt::NoModifier).back()) << "Home from " << Row;
+  }
+}
+
 // With QUILLMERE_SHOT_DIR set, the whole fixture in both, side by side, for
 // a person to look at.
 TEST(TCaretOracleTest, ASideBySideShotOfTheFixture) {
