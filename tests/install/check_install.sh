@@ -97,8 +97,13 @@ if [ -f "$deb" ]; then
   for lib in libqt6widgets6 libstdc++6 libc6; do
     [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib"
   done
-  grep -qx ' Recommends: qt6-gtk-platformtheme, qt6-xdgdesktopportal-platformtheme' "$WORK/info" ||
-    fail "the package does not recommend the platform themes for the desktop's dialogs"
+  recommends=$(sed -n 's/^ Recommends: //p' "$WORK/info")
+  for pkg in qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme; do
+    [[ ", $recommends," == *", $pkg,"* ]] || fail "the package does not recommend $pkg for the desktop's dialogs"
+  done
+  for pkg in fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji; do
+    [[ ", $recommends," == *", $pkg,"* ]] || fail "the package does not recommend $pkg for text in every script"
+  done
   # A stripped program: the build's debugging information stays out of the package.
   dpkg-deb -x "$deb" "$WORK/unpacked"
   if file "$WORK/unpacked/usr/bin/quillmere" | grep -q 'with debug_info'; then fail "the packaged program is not stripped"; fi
