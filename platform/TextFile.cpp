@@ -1,4 +1,5 @@
 #include "TextFile.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -26,32 +27,6 @@ uint64_t Load8(const unsigned char* P) {
 
 bool InRange(unsigned Value, unsigned Lo, unsigned Hi) { return Value >= Lo && Value <= Hi; }
 
-// Length of the well-formed UTF-8 sequence at P (at most End), or 0: no
-// overlong forms, no surrogates, nothing past U+10FFFF, nothing cut short.
-size_t SequenceLength(const unsigned char* P, const unsigned char* End) {
-  const unsigned char Lead = P[0];
-  const size_t Avail = static_cast<size_t>(End - P);
-  size_t Len;
-  unsigned char Lo = 0x80, Hi = 0xBF;  // the range of the second byte
-  if (Lead >= 0xC2 && Lead <= 0xDF) {
-    Len = 2;
-  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-    Len = 3;
-    if (Lead == 0xE0) Lo = 0xA0;
-    if (Lead == 0xED) Hi = 0x9F;
-  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-    Len = 4;
-    if (Lead == 0xF0) Lo = 0x90;
-    if (Lead == 0xF4) Hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (Avail < Len || !InRange(P[1], Lo, Hi)) return 0;
-  for (size_t i = 2; i < Len; ++i)
-    if (!InRange(P[i], 0x80, 0xBF)) return 0;
-  return Len;
-}
-
 // The character at P, P moved past it; false, P unmoved, where the bytes
 // are not well-formed UTF-8.
 bool NextCodePoint(const unsigned char*& P, const unsigned char* End, char32_t& Code) {
@@ -59,7 +34,7 @@ bool NextCodePoint(const unsigned char*& P, const unsigned char* End, char32_t& 
     Code = *P++;
     return true;
   }
-  const size_t Len = SequenceLength(P, End);
+  const size_t Len = Utf8SequenceLength(P, End);
   if (Len == 0) return false;
   Code = P[0] & (0xFF >> (Len + 1));
   for (size_t i = 1; i < Len; ++i) Code = (Code << 6) | (P[i] & 0x3F);
@@ -76,7 +51,7 @@ bool IsValidUtf8(std::string_view Bytes) {
     } else if (*P < 0x80) {
       ++P;
     } else {
-      const size_t Len = SequenceLength(P, End);
+      const size_t Len = Utf8SequenceLength(P, End);
       if (Len == 0) return false;
       P += Len;
     }

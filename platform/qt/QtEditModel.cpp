@@ -266,18 +266,18 @@ void TQtEditModel::Edit(size_t Pos, size_t Length, std::string_view Value, TQtEd
   const bool Merge = Typing && FMergeTyping && Length == 0 && FUndoCount == FSteps.size() && !FSteps.empty() &&
                      FSteps.back().Typing && FSteps.back().Pos + FSteps.back().Inserted.size() == Pos;
   while (FSteps.size() > FUndoCount) {
-    FUndoBytes -= FSteps.back().Removed.size() + FSteps.back().Inserted.size();
+    FUndoBytes -= FSteps.back().Bytes();
     FSteps.pop_back();
   }
   if (Merge) {
     FSteps.back().Inserted += Value;
+    FUndoBytes += Value.size();
   } else {
-    FSteps.push_back({Pos, FBuffer->Substr(Pos, Length), std::string(Value), FCaret, FAnchor, Typing});
-    FUndoBytes += Length;
+    FSteps.push_back({Pos, FBuffer->Span(Pos, Length), std::string(Value), FCaret, FAnchor, Typing});
+    FUndoBytes += FSteps.back().Bytes();
   }
-  FUndoBytes += Value.size();
   FUndoCount = FSteps.size();
-  Apply(Pos, Merge ? std::string_view() : std::string_view(FSteps.back().Removed), Value);
+  Apply(Pos, Merge ? std::string_view() : std::string_view(FSteps.back().Removed.Text), Value);
   FCaret = FAnchor = Pos + Value.size();
   FMergeTyping = Typing && Value.find('\n') == std::string_view::npos;
   Trim();
@@ -288,6 +288,11 @@ void TQtEditModel::Apply(size_t Pos, std::string_view Removed, std::string_view 
   if (OnTextChanged) OnTextChanged(Pos, Removed, Value.size());
 }
 
+void TQtEditModel::Apply(size_t Pos, std::string_view Removed, const TTextSpan& Value) {
+  FBuffer->Replace(Pos, Removed.size(), Value);
+  if (OnTextChanged) OnTextChanged(Pos, Removed, Value.Text.size());
+}
+
 void TQtEditModel::SetUndoLimit(size_t Value) {
   FUndoLimit = Value;
   Trim();
@@ -296,7 +301,7 @@ void TQtEditModel::SetUndoLimit(size_t Value) {
 // The oldest steps go first; a step larger than the whole limit goes too.
 void TQtEditModel::Trim() {
   while (FUndoBytes > FUndoLimit && FUndoCount > 0) {
-    FUndoBytes -= FSteps.front().Removed.size() + FSteps.front().Inserted.size();
+    FUndoBytes -= FSteps.front().Bytes();
     FSteps.pop_front();
     --FUndoCount;
   }
@@ -315,7 +320,7 @@ bool TQtEditModel::Undo() {
 bool TQtEditModel::Redo() {
   if (!FBuffer || !CanRedo()) return false;
   const TStep& Step = FSteps[FUndoCount++];
-  Apply(Step.Pos, Step.Removed, Step.Inserted);
+  Apply(Step.Pos, Step.Removed.Text, Step.Inserted);
   FCaret = FAnchor = Step.Pos + Step.Inserted.size();
   FMergeTyping = false;
   return true;

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-class TTextBuffer;
+#include "TextBuffer.h"
 
 // A stretch of the document as UTF-16 for Qt's text classes, with the byte
 // offset of every UTF-16 unit so that what they find maps back to the buffer.
@@ -104,15 +104,24 @@ class TQtEditModel {
   std::function<void(size_t Pos, std::string_view Removed, size_t Inserted)> OnTextChanged;
 
  private:
+  // One undoable edit: at Pos, Removed was replaced by Inserted. Removed
+  // keeps the breaks of the lines it ended, so that an undo gives back the
+  // file's bytes; Inserted was typed or pasted, and a redo types it again,
+  // its breaks of the document's style.
   struct TStep {
     size_t Pos;
-    std::string Removed, Inserted;
+    TTextSpan Removed;
+    std::string Inserted;
     size_t CaretBefore, AnchorBefore;
     bool Typing;
+    size_t Bytes() const { return Removed.Text.size() + Removed.Breaks.size() * sizeof(TBreakRecord) + Inserted.size(); }
   };
 
   void Edit(size_t Pos, size_t Length, std::string_view Value, TQtEditKind Kind);
+  // Value as typed (its breaks of the document's style), or as Span() took
+  // it (its own breaks).
   void Apply(size_t Pos, std::string_view Removed, std::string_view Value);
+  void Apply(size_t Pos, std::string_view Removed, const TTextSpan& Value);
   void Trim();
   // The part of Pos's line that boundaries near Pos are found in.
   TQtTextSpan WindowAround(size_t Pos) const;
