@@ -302,7 +302,9 @@ std::string ReadFileBytes(const std::string& FileName) {
   // buffer; the size is only a hint, as the file may change while read.
   std::string Bytes;
   const size_t Expected = S_ISREG(St.st_mode) && St.st_size > 0 ? static_cast<size_t>(St.st_size) + 1 : 64 * 1024;
-  ReserveForLargeRead(Bytes, Expected);
+  // Room beyond it becomes the document's first gap for typing (never
+  // touched until then).
+  ReserveForLargeRead(Bytes, Expected + Expected / 16 + 64 * 1024);
   Bytes.resize(Expected);
   size_t Used = 0;
   for (;;) {

@@ -42,6 +42,10 @@ void TTextBuffer::Assign(std::string&& Value, TLineBreak Style, TBreakRecords Br
   FData = std::move(Value);
   FGapStart = FGapEnd = FData.size();
   IndexLines();
+  // Room the loader left after the text is the first gap, so that the
+  // first key typed does not move the whole text into a larger buffer.
+  FData.resize(FData.capacity());
+  FGapEnd = FData.size();
   FStyle = Style;
   const size_t BreakCount = LineCount() - 1;
   std::erase_if(Breaks, [&](const TBreakRecord& R) { return R.Line >= BreakCount || R.Break == Style; });

@@ -182,3 +182,23 @@ TEST(TextBufferTest, RandomEditsMoveBreaksAndUndoGivesTheBytesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loader's spare room after the text becomes the gap: edits at the end and
+// inside it read back right, and the spare bytes are never text.
+TEST(TextBufferSpareRoomTest, RoomLeftAfterTheTextServesAsTheGap) {
+  std::string Value = "one\ntwo";
+  Value.reserve(4096);
+  TTextBuffer Buffer;
+  Buffer.Assign(std::move(Value));
+  EXPECT_EQ(Buffer.Size(), 7u);
+  EXPECT_EQ(Buffer.Text(), "one\ntwo");
+  Buffer.Replace(7, 0, "\nthree");
+  Buffer.Replace(0, 0, ">");
+  EXPECT_EQ(Buffer.Text(), ">one\ntwo\nthree");
+  EXPECT_EQ(Buffer.LineCount(), 3u);
+  EXPECT_EQ(Buffer.Contiguous(), ">one\ntwo\nthree");
+}
+
+}  // namespace
