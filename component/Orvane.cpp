@@ -40,6 +40,22 @@ int64_t RecentKeyPosition(const std::string& Key) {
 
 }  // namespace
 
+// One user action. The changes it makes to the list are stored together
+// when it ends, and a list another copy stored waits until then: nothing
+// moves under a running command, its dialogs or its message boxes.
+class TOrvane::TCommandScope {
+ public:
+  explicit TCommandScope(TOrvane& Owner) : FOwner(Owner) { ++FOwner.FCommandDepth; }
+  ~TCommandScope() {
+    if (--FOwner.FCommandDepth == 0) FOwner.EndCommand();
+  }
+  TCommandScope(const TCommandScope&) = delete;
+  TCommandScope& operator=(const TCommandScope&) = delete;
+
+ private:
+  TOrvane& FOwner;
+};
+
 TOrvane::TOrvane(TComponent* AOwner) : TComponent(AOwner) {
   FRecentFiles.SetCaseSensitive(!FileSystemIgnoresCase());
   if (!StateIsClear()) return;
@@ -55,6 +71,7 @@ TOrvane::TOrvane(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TOrvane::~TOrvane() {
+  FIniWatcher.reset();
   if (FIniFile) StoreRecentFiles();
 }
 
@@ -87,6 +104,7 @@ void TOrvane::Notification(TComponent* AComponent) {
 }
 
 void TOrvane::SetMaxList(int32_t Value) {
+  const TCommandScope Command(*this);
   FMaxList = std::min(Value, MaxListLimit);
   UpdateMenu();
 }
@@ -98,6 +116,7 @@ void TOrvane::SetConfigFolderName(const std::string& Value) {
 }
 
 void TOrvane::SetEnableMenuList(bool Value) {
+  const TCommandScope Command(*this);
   FEnableMenuList = Value;
   UpdateMenu();
   if (!Value) RemoveMenuEntries();
@@ -120,6 +139,7 @@ std::string TOrvane::DefaultIniPath() {
 
 void TOrvane::OwnerShow(TObject* Sender) {
   TBusy Busy(FBusy);
+  const TCommandScope Command(*this);
   if (IniPath.empty()) IniPath = DefaultIniPath();
   if (FOldOnShow) FOldOnShow(Sender);
   if (!IniFileName.empty()) LoadRecentFiles();
@@ -143,6 +163,7 @@ void TOrvane::OwnerShow(TObject* Sender) {
 
 void TOrvane::OwnerCloseQuery(TObject* Sender, bool& CanClose) {
   TBusy Busy(FBusy);
+  const TCommandScope Command(*this);
   CanClose = QuerySave() && !FSaveCancelled;
   FSaveCancelled = false;
   if (FOldOnCloseQuery) FOldOnCloseQuery(Sender, CanClose);
@@ -223,6 +244,7 @@ bool TOrvane::TakeSaveCancelled() {
 
 void TOrvane::NewFile() {
   TBusy Busy(FBusy);
+  const TCommandScope Command(*this);
   if (!QuerySave() || TakeSaveCancelled()) return;
   if (!OnNew || !OnNew(FCurrentFileName)) return;
   SetCurrentFile(DefaultFileName);
@@ -233,6 +255,7 @@ void TOrvane::NewFile() {
 
 void TOrvane::OpenFile() {
   TBusy Busy(FBusy);
+  const TCommandScope Command(*this);
   if (!QuerySave() || TakeSaveCancelled()) return;
   if (!FOpenDialog || !FOpenDialog->Execute()) return;
   OpenChosenFile(FOpenDialog->FileName);
@@ -240,6 +263,7 @@ void TOrvane::OpenFile() {
 
 void TOrvane::OpenFileName(const std::string& FileName) {
   TBusy Busy(FBusy);
+  const TCommandScope Command(*this);
   if (!QuerySave() || TakeSaveCancelled()) return;
   OpenChosenFile(FileName);
 }
@@ -259,6 +283,7 @@ void TOrvane::OpenChosenFile(const std::string& FileName) {
 
 void TOrvane::SaveFile() {
   TBusy Busy(FBusy);
+  const TCommandScope Command(*this);
   if (FIsNewFile) {
     SaveWithDialog();
     return;
@@ -276,6 +301,7 @@ void TOrvane::SaveFile() {
 // The Save dialog's own question is the only one: the user chose the name.
 void TOrvane::SaveFileAs() {
   TBusy Busy(FBusy);
+  const TCommandScope Command(*this);
   FInSaveAs = true;
   try {
     SaveWithDialog();
@@ -324,6 +350,35 @@ void TOrvane::AddToRecent() {
     FRecentFiles.Insert(0, FCurrentFileName);
   else
     FRecentFiles.Move(Index, 0);
+  NoteChange(false, FRecentFiles[0]);
+}
+
+// Only the last change of a name counts when it is replayed, so the earlier
+// ones go and the record stays as short as the list.
+void TOrvane::NoteChange(bool Removed, const std::string& FileName) {
+  const bool CaseSensitive = FRecentFiles.CaseSensitive();
+  std::erase_if(FListChanges, [&](const TListChange& C) {
+    return CaseSensitive ? C.FileName == FileName : SameText(C.FileName, FileName);
+  });
+  FListChanges.push_back({Removed, FileName});
+}
+
+// This copy's changes laid on List, the file's list: names it used go to
+// the top in the order it used them, names it removed go; then no name
+// twice, none that is no longer a file, and no more than the menu shows.
+void TOrvane::ReplayChanges(TStringList& List) const {
+  for (const TListChange& C : FListChanges) {
+    for (int i = List.IndexOf(C.FileName); i >= 0; i = List.IndexOf(C.FileName)) List.Delete(i);
+    if (!C.Removed) List.Insert(0, C.FileName);
+  }
+  for (int i = 0; i < List.Count();) {
+    if (List.IndexOf(List[i]) < i || !FileExists(List[i]))
+      List.Delete(i);
+    else
+      ++i;
+  }
+  if (!FFileMenu) return;
+  while (List.Count() > std::max(FMaxList, 0)) List.Delete(List.Count() - 1);
 }
 
 void TOrvane::LoadRecentFiles() {
@@ -331,9 +386,10 @@ void TOrvane::LoadRecentFiles() {
   // A fresh object on every load: the file object keeps what it read, and a
   // later show has to see what the file holds now. It stays on its first path.
   FIniFile = std::make_unique<TIniFile>(FIniFile ? FIniFile->FileName() : IniPath + IniFileName, FIniFolder);
+  FListChanges.clear();
   try {
     FRecentFiles.Clear();
-    ReadRecentSection();
+    ReadRecentSection(*FIniFile, FRecentFiles);
     for (int i = FRecentFiles.Count() - 1; i >= 0; --i)
       if (!FileExists(FRecentFiles[i])) FRecentFiles.Delete(i);
     UpdateMenu();
@@ -341,38 +397,116 @@ void TOrvane::LoadRecentFiles() {
     // A file we could not read must never be overwritten with what little
     // we got from it: without the INI object nothing is stored at the end.
     FIniFile.reset();
+    return;
   }
+  WatchIniFolder();
 }
 
 // Every key "File<n>" of the section, in ascending n: a gap in the numbers
 // loses nothing, and keys of other names are not entries.
-void TOrvane::ReadRecentSection() {
+void TOrvane::ReadRecentSection(TIniFile& Ini, TStringList& List) const {
   TStringList Keys;
-  FIniFile->ReadSection(RecentSection, Keys);
+  Ini.ReadSection(RecentSection, Keys);
   std::map<int64_t, std::string> ByPosition;
   for (const std::string& Key : Keys.Strings()) {
     const int64_t Position = RecentKeyPosition(Key);
     if (Position >= 0) ByPosition.emplace(Position, Key);
   }
-  for (const auto& [Position, Key] : ByPosition) FRecentFiles.Add(FIniFile->ReadString(RecentSection, Key, ""));
+  for (const auto& [Position, Key] : ByPosition) List.Add(Ini.ReadString(RecentSection, Key, ""));
 }
 
 void TOrvane::StoreRecentFiles() {
+  if (!FIniFile) return;
+  TStringList Merged;
+  Merged.SetCaseSensitive(FRecentFiles.CaseSensitive());
   try {
-    // All in one replacement of the file: a failure leaves the old one whole.
-    FIniFile->EraseSection(RecentSection);
-    int Position = 0;
-    for (const std::string& Entry : FRecentFiles.Strings()) {
-      // A name with a line break can't stand on an INI line, nor one that
-      // isn't UTF-8 in a UTF-16 file; the rest can.
-      if (!FIniFile->CanHoldValue(Entry)) continue;
-      FIniFile->WriteString(RecentSection, RecentKeyPrefix + IntToStr(Position++), Entry);
-    }
-    FIniFile->UpdateFile();
+    StoreMerged(Merged);
   } catch (const std::exception&) {
-    // The list of this run is lost; the old file stands as it was.
+    // The changes of this run are lost; the old file stands as it was.
   }
   FIniFile.reset();
+}
+
+// The list is read again right before it is written, and this copy's
+// changes are replayed on it, all under the folder's lock: two copies that
+// store at once keep each other's entries. A read that fails writes nothing.
+// Written in one replacement of the file: a failure leaves the old one whole.
+// Raises on failure, keeping the changes for the next store.
+void TOrvane::StoreMerged(TStringList& Merged) {
+  const std::string FileName = FIniFile->FileName();
+  const TIniFileLock Lock(FileName);
+  auto Ini = std::make_unique<TIniFile>(FileName, FIniFolder);
+  ReadRecentSection(*Ini, Merged);
+  ReplayChanges(Merged);
+  Ini->EraseSection(RecentSection);
+  int Position = 0;
+  for (const std::string& Entry : Merged.Strings()) {
+    // A name with a line break can't stand on an INI line, nor one that
+    // isn't UTF-8 in a UTF-16 file; the rest can.
+    if (!Ini->CanHoldValue(Entry)) continue;
+    Ini->WriteString(RecentSection, RecentKeyPrefix + IntToStr(Position++), Entry);
+  }
+  Ini->UpdateFile();
+  FIniFile = std::move(Ini);
+  FListChanges.clear();
+}
+
+// Shows List in place of this copy's list, when it differs.
+void TOrvane::TakeList(const TStringList& List) {
+  if (List.Strings() == FRecentFiles.Strings()) return;
+  FRecentFiles.Clear();
+  for (const std::string& Entry : List.Strings()) FRecentFiles.Add(Entry);
+  UpdateMenu();
+}
+
+void TOrvane::EndCommand() noexcept {
+  const bool Reload = FReloadPending;
+  FReloadPending = false;
+  if (!ShareRecentFiles || !FIniFile) return;
+  try {
+    if (!FListChanges.empty()) {
+      TStringList Merged;
+      Merged.SetCaseSensitive(FRecentFiles.CaseSensitive());
+      StoreMerged(Merged);
+      TakeList(Merged);
+      WatchIniFolder();  // the first store may have made the folder
+      return;
+    }
+  } catch (const std::exception&) {
+    // Kept for the next store; what the file holds is still worth showing.
+  }
+  try {
+    if (Reload) IniFileChanged();
+  } catch (const std::exception&) {
+  }
+}
+
+void TOrvane::IniFileChanged() {
+  if (!FIniFile) return;
+  if (FCommandDepth > 0) {
+    FReloadPending = true;
+    return;
+  }
+  TStringList Merged;
+  Merged.SetCaseSensitive(FRecentFiles.CaseSensitive());
+  try {
+    TIniFile Ini(FIniFile->FileName());
+    ReadRecentSection(Ini, Merged);
+  } catch (const std::exception&) {
+    return;  // unreadable for now; the next change tells again
+  }
+  ReplayChanges(Merged);
+  TakeList(Merged);
+}
+
+// A watch on the folder as well as the file: every store replaces the file.
+void TOrvane::WatchIniFolder() {
+  if (!ShareRecentFiles || !FIniFile || FIniWatcher) return;
+  const std::string& FileName = FIniFile->FileName();
+  auto Watcher = std::make_unique<TFolderWatcher>(ExtractFilePath(FileName), FileName);
+  if (!Watcher->Watching()) return;
+  Watcher->OnChange = [this](TObject*) { IniFileChanged(); };
+  FIniWatcher = std::move(Watcher);
 }
 
 // ---- The recent-files menu ----
@@ -380,7 +514,10 @@ void TOrvane::StoreRecentFiles() {
 void TOrvane::UpdateMenu() {
   if (!FFileMenu) return;
   const int Limit = std::max(FMaxList, 0);
-  while (FRecentFiles.Count() > Limit) FRecentFiles.Delete(FRecentFiles.Count() - 1);
+  while (FRecentFiles.Count() > Limit) {
+    NoteChange(true, FRecentFiles[FRecentFiles.Count() - 1]);
+    FRecentFiles.Delete(FRecentFiles.Count() - 1);
+  }
   if (!FEnableMenuList) return;
   RemoveEntriesFromFormerMenu();
   if (!FRecentSeparator) {
@@ -401,6 +538,8 @@ void TOrvane::AddMenuEntry(int Index) {
   Item->FreeNotification(this);
   const char Accelerator = AcceleratorOf(Index);
   const std::string Entry = MenuText(FRecentFiles[Index]);
+  // The whole name as the hint: the screen may shorten a long caption.
+  Item->SetHint(FRecentFiles[Index]);
   Item->SetCaption(AddShortcut ? std::string("&") + Accelerator + " " + Entry : Entry);
   Item->OnClick = [this](TObject* Sender) { RecentItemClick(Sender); };
   if (AddShortcut) Item->SetShortCut(ShortCut(static_cast<uint16_t>(Accelerator), scAlt));
@@ -428,6 +567,7 @@ void TOrvane::RemoveEntriesFromFormerMenu() {
 
 void TOrvane::RecentItemClick(TObject* Sender) {
   TBusy Busy(FBusy);
+  const TCommandScope Command(*this);
   auto* Item = dynamic_cast<TMenuItem*>(Sender);
   if (!Item || !FFileMenu || !FRecentSeparator) return;
   // Everything needed from the item is taken now: the rebuild below frees it.
@@ -449,6 +589,7 @@ void TOrvane::RecentItemClick(TObject* Sender) {
   if (!FileExists(FileName)) {
     ShowNotFound(FileName);
     if (Chosen >= 0) FRecentFiles.Delete(Chosen);
+    NoteChange(true, FileName);
     UpdateMenu();
     return;
   }
@@ -456,8 +597,10 @@ void TOrvane::RecentItemClick(TObject* Sender) {
   SetCurrentFile(FileName);
   if (Chosen < 0)
     AddToRecent();  // cut from the list by the save: the file just opened is recent again
-  else if (MoveToTop)
+  else if (MoveToTop) {
     FRecentFiles.Move(Chosen, 0);
+    NoteChange(false, FileName);
+  }
   UpdateMenu();
   FIsNewFile = false;
   ReportCaption();

@@ -10,6 +10,7 @@
 #include "Classes.h"
 #include "Dialogs.h"
 #include "FileIO.h"
+#include "FolderWatcher.h"
 #include "Forms.h"
 #include "IniFiles.h"
 #include "Menus.h"
@@ -73,6 +74,12 @@ class TOrvane : public TComponent {
   bool CheckFileOnDisk = true;
   std::string FileOnDiskChangedString = "File %s was changed by another program since it was opened. Overwrite it?";
   std::string ReloadQueryString = "File %s was changed by another program. Reload it and lose your changes?";
+  // The list is shared with other running copies: each user action that
+  // changes it stores it at once, and a list another copy stores shows in
+  // this one's menu as soon as nothing of ours is open. Off, the list is
+  // read at show and stored at destruction. Either way a store merges this
+  // copy's changes into what the file holds then.
+  bool ShareRecentFiles = false;
 
   // The document has unsaved changes; the owner raises it, the component
   // lowers it after every successful open, New and save.
@@ -99,8 +106,13 @@ class TOrvane : public TComponent {
   // Records the current file as the most recent entry.
   void AddToRecent();
   void LoadRecentFiles();
+  // Stores the list, merged with the file's, and closes the INI file.
   void StoreRecentFiles();
   void UpdateMenu();
+  // Another copy may have changed the INI file: take its list in, merged
+  // with this copy's changes not yet stored, and rebuild the menu. Waits
+  // while a command of the component runs.
+  void IniFileChanged();
 
   // State, for the owner and for tests.
   const std::string& CurrentFileName() const { return FCurrentFileName; }
@@ -126,7 +138,14 @@ class TOrvane : public TComponent {
   std::string DefaultIniPath();
   void SetCurrentFile(const std::string& FileName);
   void ReportCaption();
-  void ReadRecentSection();
+  class TCommandScope;
+  void EndCommand() noexcept;
+  void ReadRecentSection(TIniFile& Ini, TStringList& List) const;
+  void NoteChange(bool Removed, const std::string& FileName);
+  void ReplayChanges(TStringList& List) const;
+  void StoreMerged(TStringList& Merged);
+  void TakeList(const TStringList& Merged);
+  void WatchIniFolder();
   void RemoveMenuEntries();
   void RemoveEntriesFromFormerMenu();
   void AddMenuEntry(int Index);
@@ -167,6 +186,16 @@ class TOrvane : public TComponent {
   bool FSaveCancelled = false;
   std::string FConfigFolderName;
   TIniFolder FIniFolder = TIniFolder::MustExist;  // CreateOnWrite: IniPath is in the user's configuration folder
+  // A change of the list that this copy made since it last read or stored
+  // it: replayed on what the file holds at the next store.
+  struct TListChange {
+    bool Removed;  // else used: opened or saved, goes to the top
+    std::string FileName;
+  };
+  std::vector<TListChange> FListChanges;  // the last change of each name, in order
+  int FCommandDepth = 0;
+  bool FReloadPending = false;  // the file changed while a command ran
+  std::unique_ptr<TFolderWatcher> FIniWatcher;
   TNotifyEvent FOldOnShow;
   TCloseQueryEvent FOldOnCloseQuery;
   TNotifyEvent FOldOnActivate;

@@ -116,6 +116,9 @@ void TMainForm::CreateOrvane() {
   Orvane->MoveToTop = false;
   Orvane->ParamCountLook = 1;
   Orvane->LoadNewOnStart = true;
+  // Every window of the editor keeps one list: stored at each change, and
+  // shown in the other windows as it changes.
+  Orvane->ShareRecentFiles = true;
 }
 
 void TMainForm::ResolveReferences() {

@@ -18,3 +18,5 @@ TBackend& Backend() {
 void SetBackend(std::unique_ptr<TBackend> NewBackend) { Current() = std::move(NewBackend); }
 
 bool HasBackend() { return Current() != nullptr; }
+
+std::unique_ptr<TPeer> TBackend::WatchFolder(TFolderWatcher&) { return nullptr; }

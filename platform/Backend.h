@@ -9,7 +9,9 @@
 
 class TForm;
 class TFileDialog;
+class TFolderWatcher;
 class TMenuItem;
+class TPeer;
 
 // What shows the platform's objects. The objects keep their own state; a
 // backend gives them peers (widgets) that follow it, and answers the modal
@@ -33,6 +35,9 @@ class TBackend {
   // Runs the event loop until Terminate.
   virtual void Run() = 0;
   virtual void Terminate() = 0;
+  // A peer that calls Watcher.Change when its folder changes; none where
+  // the backend can't watch.
+  virtual std::unique_ptr<TPeer> WatchFolder(TFolderWatcher& Watcher);
 };
 
 // The backend in use. Tests install a scripted one; the program a Qt one.

@@ -1,5 +1,9 @@
 #include "IniFiles.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -566,3 +570,21 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
 void TIniFile::EraseSection(const std::string& Section) { FImpl->Change({true, Section, {}, {}}); }
 
 void TIniFile::UpdateFile() { FImpl->Update(); }
+
+TIniFileLock::TIniFileLock(const std::string& FileName) {
+  std::string Folder = ExtractFilePath(FileName);
+  if (Folder.empty()) Folder = ".";
+  FFd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (FFd < 0) return;
+  int Result = 0;
+  while ((Result = ::flock(FFd, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (Result != 0) {
+    ::close(FFd);
+    FFd = -1;
+  }
+}
+
+TIniFileLock::~TIniFileLock() {
+  if (FFd >= 0) ::close(FFd);  // closing the last descriptor releases the lock
+}

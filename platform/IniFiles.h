@@ -62,3 +62,21 @@ class TIniFile : public TObject {
   std::string FFileName;
   std::unique_ptr<TImpl> FImpl;
 };
+
+// An advisory lock (flock) on the folder that holds FileName, held while the
+// object lives, so that programs that read, merge and write the same INI
+// file take turns. The folder is locked rather than the file because the
+// file is replaced by rename at every write. Where the lock can't be had (no
+// such folder yet, a file system without locks), Locked is false and the
+// caller goes on without it.
+class TIniFileLock {
+ public:
+  explicit TIniFileLock(const std::string& FileName);
+  ~TIniFileLock();
+  TIniFileLock(const TIniFileLock&) = delete;
+  TIniFileLock& operator=(const TIniFileLock&) = delete;
+  bool Locked() const { return FFd >= 0; }
+
+ private:
+  int FFd = -1;
+};

@@ -59,6 +59,11 @@ void TMenuItem::SetImageIndex(int Value) {
   Changed();
 }
 
+void TMenuItem::SetHint(const std::string& Value) {
+  FHint = Value;
+  Changed();
+}
+
 TMenuItem* TMenuItem::Items(int Index) const {
   if (Index < 0 || Index >= Count()) throw EInvalidOperation("Menu index out of range");
   return FItems[static_cast<size_t>(Index)];

@@ -35,6 +35,12 @@ class TMenuItem : public TComponent {
   void SetShortCut(TShortCut Value);
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value);
+  // Shown as the item's tool tip. When the caption ends with the hint, with
+  // each "&" doubled (a file name after its accelerator), a screen may show
+  // a long caption shortened in the middle of that name's folders; Caption
+  // itself keeps the whole text.
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& Value);
   TNotifyEvent OnClick;
 
   TMenuItem* Parent() const { return FParent; }
@@ -53,6 +59,7 @@ class TMenuItem : public TComponent {
   void Changed();
 
   std::string FCaption;
+  std::string FHint;
   bool FVisible = true;
   bool FEnabled = true;
   TShortCut FShortCut = scNone;

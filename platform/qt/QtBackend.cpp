@@ -205,6 +205,7 @@ class TQtBackend : public TBackend {
   void Terminate() override {
     if (FRunning) QCoreApplication::exit(0);
   }
+  std::unique_ptr<TPeer> WatchFolder(TFolderWatcher& Watcher) override { return CreateQtFolderWatch(Watcher); }
 
  private:
   // The session is ending: the main form may refuse, as at a close request.

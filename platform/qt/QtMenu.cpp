@@ -1,8 +1,67 @@
 #include <QAction>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "QtPeers.h"
+
+namespace {
+
+// How wide a caption may be before its folders are shortened.
+constexpr int CaptionLimitInChars = 60;
+
+// The text a menu shows for a caption: "&&" is one "&", and a single "&"
+// only marks the accelerator.
+QString ShownText(const QString& Caption) {
+  QString Out;
+  Out.reserve(Caption.size());
+  for (qsizetype i = 0; i < Caption.size(); ++i) {
+    if (Caption[i] != u'&') {
+      Out += Caption[i];
+    } else if (i + 1 < Caption.size() && Caption[i + 1] == u'&') {
+      Out += u'&';
+      ++i;
+    }
+  }
+  return Out;
+}
+
+QString DoubleAmpersands(QString S) { return S.replace(u'&', QStringLiteral("&&")); }
+
+// A caption that ends with the file name Path, shortened to Limit pixels by
+// cutting the middle of the folders: the accelerator before the name and
+// the file's own name stay whole. The cut is made in the plain name and the
+// "&" doubled afterwards, so it never falls inside a "&&".
+QString ElidedCaption(const QString& Caption, const QString& Path, const QFontMetrics& Metrics, int Limit) {
+  const QString EscapedPath = DoubleAmpersands(Path);
+  const qsizetype Slash = Path.lastIndexOf(u'/');
+  if (Slash <= 0 || !Caption.endsWith(EscapedPath) || Metrics.horizontalAdvance(ShownText(Caption)) <= Limit)
+    return Caption;
+  const QString Prefix = Caption.left(Caption.size() - EscapedPath.size());
+  const QString ShownPrefix = ShownText(Prefix);
+  const QString Folders = Path.left(Slash + 1);
+  const QString Name = Path.mid(Slash + 1);
+  // Keep characters of the folders, half from each end, never half a surrogate pair.
+  const auto Shortened = [&](qsizetype Keep) {
+    qsizetype Left = (Keep + 1) / 2;
+    qsizetype Right = Keep / 2;
+    if (Left > 0 && Folders[Left - 1].isHighSurrogate()) --Left;
+    if (Right > 0 && Folders[Folders.size() - Right].isLowSurrogate()) --Right;
+    return Folders.left(Left) + QChar(0x2026) + Folders.right(Right) + Name;
+  };
+  qsizetype Low = 0;
+  qsizetype High = Folders.size() - 1;
+  while (Low < High) {
+    const qsizetype Mid = (Low + High + 1) / 2;
+    if (Metrics.horizontalAdvance(ShownPrefix + Shortened(Mid)) <= Limit)
+      Low = Mid;
+    else
+      High = Mid - 1;
+  }
+  return Prefix + DoubleAmpersands(Shortened(Low));
+}
+
+}  // namespace
 
 TQtMenuItemPeer::TQtMenuItemPeer(TMenuItem& AItem, QWidget* Container) : FItem(AItem), FContainer(Container) {
   if (auto* Bar = qobject_cast<QMenuBar*>(Container)) {
@@ -42,6 +101,15 @@ QMenu* TQtMenuItemPeer::Menu() {
 void TQtMenuItemPeer::Changed() {
   if (!FAction) return;
   QString Text = ToQString(FItem.Caption());
+  if (!FItem.Hint().empty()) {
+    const QString Hint = ToQString(FItem.Hint());
+    FAction->setToolTip(Hint);
+    if (auto* Parent = qobject_cast<QMenu*>(FContainer.data())) {
+      Parent->setToolTipsVisible(true);
+      const QFontMetrics Metrics(Parent->font());
+      Text = ElidedCaption(Text, Hint, Metrics, CaptionLimitInChars * Metrics.averageCharWidth());
+    }
+  }
   // Shown beside the caption; the key itself is matched by the window.
   if (FItem.ShortCut() != scNone) Text += QLatin1Char('\t') + ToQString(ShortCutToText(FItem.ShortCut()));
   if (FMenu) FMenu->setTitle(ToQString(FItem.Caption()));

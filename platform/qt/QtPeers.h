@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Backend.h"
@@ -17,6 +18,7 @@ class QMenu;
 class QAction;
 class QWidget;
 class TControl;
+class TFolderWatcher;
 
 inline QString ToQString(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size())); }
 inline std::string FromQString(const QString& S) { return S.toUtf8().toStdString(); }
@@ -26,6 +28,9 @@ inline std::string FromQString(const QString& S) { return S.toUtf8().toStdString
 // the call, so it is deleted later instead of at once.
 void DispatchFromQt(const std::function<void()>& Handler);
 void DeleteQtObject(QObject* Object);
+
+// A peer that watches a folder with QFileSystemWatcher.
+std::unique_ptr<TPeer> CreateQtFolderWatch(TFolderWatcher& Watcher);
 
 // Pixels at 120 pixels per inch to the screen's pixels.
 double ScaleFor(const QWidget* Widget);

@@ -1,6 +1,20 @@
 #include "ScriptedBackend.h"
 
+#include <algorithm>
+
 #include "Forms.h"
+
+class TScriptedWatch : public TPeer {
+ public:
+  TScriptedWatch(TScriptedBackend& Backend, TFolderWatcher& Watcher) : FBackend(Backend), FWatcher(Watcher) {
+    FBackend.FWatchers.push_back(&FWatcher);
+  }
+  ~TScriptedWatch() override { std::erase(FBackend.FWatchers, &FWatcher); }
+
+ private:
+  TScriptedBackend& FBackend;
+  TFolderWatcher& FWatcher;
+};
 
 void TScriptedBackend::AnswerBox(int ButtonId) { FAnswers.push_back({false, ButtonId, std::nullopt}); }
 
@@ -56,3 +70,22 @@ std::optional<TFileIdentity> TScriptedBackend::FileIdentity(const std::string& F
 }
 
 void TScriptedBackend::ShowForm(TForm&) {}
+
+std::unique_ptr<TPeer> TScriptedBackend::WatchFolder(TFolderWatcher& Watcher) {
+  return std::make_unique<TScriptedWatch>(*this, Watcher);
+}
+
+void TScriptedBackend::ChangeFolder(const std::string& Folder) {
+  const std::vector<TFolderWatcher*> Watchers = FWatchers;
+  for (TFolderWatcher* Watcher : Watchers) {
+    // A watcher that an earlier one's handler freed is not told.
+    if (std::find(FWatchers.begin(), FWatchers.end(), Watcher) == FWatchers.end()) continue;
+    if (Watcher->Folder() == Folder) Watcher->Change();
+  }
+}
+
+std::vector<std::string> TScriptedBackend::WatchedFolders() const {
+  std::vector<std::string> Folders;
+  for (const TFolderWatcher* Watcher : FWatchers) Folders.push_back(Watcher->Folder());
+  return Folders;
+}

@@ -8,6 +8,7 @@
 
 #include "Backend.h"
 #include "Dialogs.h"
+#include "FolderWatcher.h"
 
 // A backend without a screen, for tests. Questions are answered from a
 // queue filled by the test; boxes with a lone OK button need no answer.
@@ -52,6 +53,12 @@ class TScriptedBackend : public TBackend {
   void Terminate() override { FTerminated = true; }
   bool Terminated() const { return FTerminated; }
 
+  // Folders are watched by hand: ChangeFolder tells every watcher of Folder
+  // that something in it changed, as a file watcher would.
+  std::unique_ptr<TPeer> WatchFolder(TFolderWatcher& Watcher) override;
+  void ChangeFolder(const std::string& Folder);
+  std::vector<std::string> WatchedFolders() const;
+
  private:
   struct TAnswer {
     bool IsDialog;
@@ -65,4 +72,6 @@ class TScriptedBackend : public TBackend {
   std::vector<std::string> FUnexpected;
   std::map<std::string, std::optional<TFileIdentity>> FFiles;
   bool FTerminated = false;
+  std::vector<TFolderWatcher*> FWatchers;  // not owned; each leaves with its peer
+  friend class TScriptedWatch;
 };

@@ -1,0 +1,14 @@
+#include "FolderWatcher.h"
+
+#include "SysUtils.h"
+
+TFolderWatcher::TFolderWatcher(const std::string& Folder, const std::string& FileName)
+    : FFolder(Folder), FFileName(FileName) {
+  if (HasBackend() && DirectoryExists(Folder)) FPeer = Backend().WatchFolder(*this);
+}
+
+TFolderWatcher::~TFolderWatcher() { FPeer.reset(); }
+
+void TFolderWatcher::Change() {
+  if (OnChange) OnChange(this);
+}
