@@ -37,11 +37,13 @@ exit_copy() {
 # press_until_title KEYS TITLE: the key opens a recent entry once the copy
 # has taken in the list the other one stored; until then it does nothing.
 press_until_title() {
-  for _ in $(seq 20); do
+  for _ in $(seq 10); do
     focus_main
     key "$1"
-    [ "$(title 2>/dev/null || true)" = "$2" ] && return 0
-    sleep 0.2
+    for _ in $(seq 10); do
+      [ "$(title 2>/dev/null || true)" = "$2" ] && return 0
+      sleep 0.1
+    done
   done
   fail "'$1' gave '$(title 2>/dev/null || true)', expected '$2'"
 }
