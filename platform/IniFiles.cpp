@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FileIO.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -99,72 +100,23 @@ std::string EncodeValue(const std::string& Value) {
 // The next code point of UTF-8 text at Pos, moving Pos past it; false (and
 // Pos one byte on) for a byte that starts no valid sequence. Surrogates are
 // allowed only where asked: they stand for a UTF-16 file's lone halves.
-bool NextCodePoint(std::string_view S, size_t& Pos, uint32_t& Cp, bool AllowSurrogates) {
-  const auto Byte = [&](size_t I) { return static_cast<unsigned char>(S[I]); };
-  const unsigned char Lead = Byte(Pos);
-  size_t Length = 0;
-  unsigned char Low = 0x80;
-  unsigned char High = 0xBF;
-  if (Lead < 0x80) {
-    Cp = Lead;
-    ++Pos;
-    return true;
-  }
-  if (Lead >= 0xC2 && Lead <= 0xDF) {
-    Length = 2;
-    Cp = Lead & 0x1Fu;
-  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-    Length = 3;
-    Cp = Lead & 0x0Fu;
-    if (Lead == 0xE0) Low = 0xA0;
-    if (Lead == 0xED && !AllowSurrogates) High = 0x9F;
-  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-    Length = 4;
-    Cp = Lead & 0x07u;
-    if (Lead == 0xF0) Low = 0x90;
-    if (Lead == 0xF4) High = 0x8F;
-  } else {
+bool NextCodePoint(std::string_view S, size_t& Pos, uint32_t& Cp, TSurrogates Surrogates) {
+  const auto* P = reinterpret_cast<const unsigned char*>(S.data()) + Pos;
+  const size_t Len = Utf8SequenceLength(P, reinterpret_cast<const unsigned char*>(S.data()) + S.size(), Surrogates);
+  if (Len == 0) {
     ++Pos;
     return false;
   }
-  if (Pos + Length > S.size() || Byte(Pos + 1) < Low || Byte(Pos + 1) > High) {
-    ++Pos;
-    return false;
-  }
-  for (size_t I = 1; I < Length; ++I) {
-    if ((Byte(Pos + I) & 0xC0u) != 0x80) {
-      ++Pos;
-      return false;
-    }
-    Cp = (Cp << 6) | (Byte(Pos + I) & 0x3Fu);
-  }
-  Pos += Length;
+  Cp = Utf8CodePoint(P, Len);
+  Pos += Len;
   return true;
 }
 
 bool IsValidUtf8(std::string_view S) {
   uint32_t Cp = 0;
   for (size_t Pos = 0; Pos < S.size();)
-    if (!NextCodePoint(S, Pos, Cp, false)) return false;
+    if (!NextCodePoint(S, Pos, Cp, TSurrogates::Refused)) return false;
   return true;
-}
-
-void AppendUtf8(std::string& Out, uint32_t Cp) {
-  if (Cp < 0x80) {
-    Out += static_cast<char>(Cp);
-  } else if (Cp < 0x800) {
-    Out += static_cast<char>(0xC0 | (Cp >> 6));
-    Out += static_cast<char>(0x80 | (Cp & 0x3F));
-  } else if (Cp < 0x10000) {
-    Out += static_cast<char>(0xE0 | (Cp >> 12));
-    Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Cp & 0x3F));
-  } else {
-    Out += static_cast<char>(0xF0 | (Cp >> 18));
-    Out += static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
-    Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Cp & 0x3F));
-  }
 }
 
 // UTF-16LE units (an even number of bytes) as UTF-8. A lone surrogate keeps
@@ -201,7 +153,7 @@ std::string Utf8ToUtf16Le(std::string_view Text) {
   for (size_t Pos = 0; Pos < Text.size();) {
     // Only our own writes could hold invalid bytes, and those are refused
     // before they get here; a replacement character is the last resort.
-    if (!NextCodePoint(Text, Pos, Cp, true)) Cp = 0xFFFD;
+    if (!NextCodePoint(Text, Pos, Cp, TSurrogates::Allowed)) Cp = 0xFFFD;
     if (Cp >= 0x10000) {
       PutUnit(0xD800 + ((Cp - 0x10000) >> 10));
       PutUnit(0xDC00 + ((Cp - 0x10000) & 0x3FF));

@@ -30,14 +30,9 @@ bool InRange(unsigned Value, unsigned Lo, unsigned Hi) { return Value >= Lo && V
 // The character at P, P moved past it; false, P unmoved, where the bytes
 // are not well-formed UTF-8.
 bool NextCodePoint(const unsigned char*& P, const unsigned char* End, char32_t& Code) {
-  if (*P < 0x80) {
-    Code = *P++;
-    return true;
-  }
   const size_t Len = Utf8SequenceLength(P, End);
   if (Len == 0) return false;
-  Code = P[0] & (0xFF >> (Len + 1));
-  for (size_t i = 1; i < Len; ++i) Code = (Code << 6) | (P[i] & 0x3F);
+  Code = Utf8CodePoint(P, Len);
   P += Len;
   return true;
 }
@@ -57,24 +52,6 @@ bool IsValidUtf8(std::string_view Bytes) {
     }
   }
   return true;
-}
-
-void AppendUtf8(std::string& Out, char32_t Code) {
-  if (Code < 0x80) {
-    Out += static_cast<char>(Code);
-  } else if (Code < 0x800) {
-    Out += static_cast<char>(0xC0 | (Code >> 6));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else if (Code < 0x10000) {
-    Out += static_cast<char>(0xE0 | (Code >> 12));
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else {
-    Out += static_cast<char>(0xF0 | (Code >> 18));
-    Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  }
 }
 
 // ---- Windows-1252 ----
