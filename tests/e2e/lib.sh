@@ -25,7 +25,10 @@ cleanup() {
     tail -n 60 "$WORK/app.log"
   fi
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  fi
   rm -rf "$WORK"
   exit $status
 }
@@ -48,22 +51,28 @@ wait_until() {
   fail "$what"
 }
 
+# A display number of its own, picked at random above the ones people use:
+# a number just given up by another run's server may still be answered by
+# that dying server, and a program started there then loses its display.
 start_xvfb() {
-  local fd_file="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$fd_file" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  if [ ! -s "$fd_file" ]; then
-    cat "$WORK/xvfb.log" >&2
+  local n
+  for _ in $(seq 20); do
+    n=$((100 + RANDOM % 800))
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 100); do
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      xdpyinfo >/dev/null 2>&1 && kill -0 "$XVFB_PID" 2>/dev/null && return 0
+      sleep 0.05
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=""
-    fail "Xvfb did not start"
-  fi
-  export DISPLAY=":$(head -n1 "$fd_file")"
-  xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
+  done
+  cat "$WORK/xvfb.log" >&2
+  fail "Xvfb did not start"
 }
 
 # start_app [args...]: starts the program and waits for its main window.
