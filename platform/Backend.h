@@ -12,6 +12,7 @@ class TFileDialog;
 class TFolderWatcher;
 class TMenuItem;
 class TPeer;
+class TSlicedWork;
 
 // What shows the platform's objects. The objects keep their own state; a
 // backend gives them peers (widgets) that follow it, and answers the modal
@@ -38,6 +39,9 @@ class TBackend {
   // A peer that calls Watcher.Change when its folder changes; none where
   // the backend can't watch.
   virtual std::unique_ptr<TPeer> WatchFolder(TFolderWatcher& Watcher);
+  // Runs Work to its end (Progress.h); raises EAbort when the user cancelled.
+  // This one runs it without a dialog and can't be cancelled.
+  virtual void RunSliced(TSlicedWork& Work, const std::string& Caption, const std::string& FileName);
 };
 
 // The backend in use. Tests install a scripted one; the program a Qt one.

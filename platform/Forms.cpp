@@ -107,6 +107,7 @@ int TApplication::MessageBox(const std::string& Text, const std::optional<std::s
 }
 
 void TApplication::HandleException(const std::exception& E) {
+  if (dynamic_cast<const EAbort*>(&E)) return;
   MessageBox(E.what(), FTitle, MB_OK | MB_ICONERROR);
 }
 

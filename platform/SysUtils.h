@@ -14,6 +14,13 @@ class Exception : public std::runtime_error {
   std::string Message() const { return what(); }
 };
 
+// An operation the user stopped (Cancel in a progress dialog). It is no
+// failure to report: the application's error handler shows no box for it.
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
+};
+
 class EInvalidCast : public Exception {
  public:
   EInvalidCast() : Exception("Invalid class typecast") {}
