@@ -12,6 +12,8 @@ FONT_PACKAGES=(fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji)
 # accessibility on with them, as Qt's own tests do.
 ACCESSIBILITY_TEST_PACKAGES=(qt6-base-private-dev)
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick)
+# The bench's results page and the test of its target checks.
+SCRIPT_PACKAGES=(python3)
 # The install check: the Debian package's dependencies, the desktop entry.
 INSTALL_PACKAGES=(dpkg-dev desktop-file-utils file)
 # The robustness checks: libFuzzer and its sanitizer runtimes from Debian's

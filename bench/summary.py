@@ -1,0 +1,469 @@
+#!/usr/bin/env python3
+"""Turns the records of one bench run into the results page: the tables and
+the target lines.
+
+A records file holds one measurement a line, "KEY JSON": KEY names the
+scenario and the program ("open50:quillmere", "save:cp"), JSON is what xwatch
+or the run measured. Every figure is a number parsed as a number, so a target
+compares numbers and nothing else; a negative figure is xwatch's "not
+measured". A program cut off by the time limit or the memory cap has a line
+"cutoff:SCENARIO:NAME {"reason": ...}".
+
+Each target line ends in "met", "**not met**" or "not measured": the last
+whenever a figure it needs is missing, never a guess.
+"""
+
+import argparse
+import json
+import statistics
+import sys
+
+EDITOR = "quillmere"
+BARE = "barewindow"
+NOT_MEASURED = "not measured"
+NOT_MET = "**not met**"
+
+# What the peers took on this kind of machine when none is installed here.
+PEER_REFERENCE = {"start": 196.0, "open10": 990.0, "open50": 4400.0}
+
+
+class Records:
+    def __init__(self, lines):
+        self._data = {}
+        for number, line in enumerate(lines, 1):
+            line = line.strip()
+            if not line:
+                continue
+            key, _, text = line.partition(" ")
+            try:
+                record = json.loads(text)
+            except json.JSONDecodeError as error:
+                raise ValueError(f"records line {number}: {error}") from None
+            if not isinstance(record, dict):
+                raise ValueError(f"records line {number}: not an object")
+            self._data.setdefault(key, []).append(record)
+
+    def values(self, key, field):
+        """The measured numbers of FIELD under KEY, in the order recorded."""
+        found = []
+        for record in self._data.get(key, []):
+            value = record.get(field)
+            if isinstance(value, bool) or not isinstance(value, (int, float)) or value < 0:
+                continue
+            found.append(float(value))
+        return found
+
+    def median(self, key, field):
+        found = self.values(key, field)
+        return statistics.median(found) if found else None
+
+    def highest(self, key, field):
+        found = self.values(key, field)
+        return max(found) if found else None
+
+    def cutoff(self, scenario, name):
+        """Why NAME was stopped in SCENARIO, or None."""
+        for record in self._data.get(f"cutoff:{scenario}:{name}", []):
+            return str(record.get("reason", "cut off"))
+        return None
+
+    def has(self, key):
+        return key in self._data
+
+
+def verdict(value, limit, strictly=False):
+    if value is None or limit is None:
+        return NOT_MEASURED
+    return "met" if (value < limit if strictly else value <= limit) else NOT_MET
+
+
+def fmt(value, digits=0, divisor=1.0, unit=""):
+    if value is None:
+        return "–"
+    return f"{value / divisor:.{digits}f}{unit}"
+
+
+def spread(values, divisor=1.0, digits=0):
+    """"median (min–max)" of VALUES, or "–"."""
+    if not values:
+        return "–"
+    f = f"{{:.{digits}f}}"
+    return (f.format(statistics.median(values) / divisor) + " (" + f.format(min(values) / divisor) + "–" +
+            f.format(max(values) / divisor) + ")")
+
+
+def ratio(value, base):
+    if value is None or base is None or base <= 0:
+        return None
+    return value / base
+
+
+def peers(programs):
+    return [name for name in programs if name not in (EDITOR, BARE)]
+
+
+def peer_reference(records, programs, key, field):
+    """(figure, how it was found) for the fastest peer's median of FIELD in
+    KEY: this run's when a peer was measured, else the earlier reference;
+    (None, why) when neither exists."""
+    measured = [(records.median(f"{key}:{name}", field), name) for name in peers(programs)]
+    measured = [(value, name) for value, name in measured if value is not None]
+    if measured:
+        value, name = min(measured)
+        return value, f"{name}, this run"
+    if key in PEER_REFERENCE:
+        why = "no peer measured in this run" if peers(programs) else "no peer installed"
+        return PEER_REFERENCE[key], f"reference, {why}"
+    return None, "no peer measured"
+
+
+def growth(peak_kib, base_kib, size_bytes):
+    """Peak RSS above the base, as a multiple of SIZE_BYTES."""
+    if peak_kib is None or base_kib is None or not size_bytes:
+        return None
+    return (peak_kib - base_kib) * 1024 / size_bytes
+
+
+def mb_bytes(size_mb):
+    return size_mb * 1000000
+
+
+def size_label(size_mb):
+    return f"{size_mb / 1000:g} GB" if size_mb >= 1000 else f"{size_mb} MB"
+
+
+class Target:
+    def __init__(self, text, verdict_text):
+        self.text = text
+        self.verdict = verdict_text
+
+    def line(self):
+        return f"- {self.text} — {self.verdict}"
+
+
+def standard_targets(records, programs, sizes):
+    """The targets of the 1/10/50 MB run and the files beside them."""
+    out = []
+    q = records.median(f"start:{EDITOR}", "mapped_ms")
+    bare = records.median(f"start:{BARE}", "mapped_ms")
+    out.append(Target(f"Start-up at most 1.15 × the bare window: {fmt(ratio(q, bare), 2)} ×",
+                      verdict(q, None if bare is None else bare * 1.15)))
+    peer, how = peer_reference(records, programs, "start", "mapped_ms")
+    out.append(Target(f"Start-up faster than every peer (fastest {fmt(peer)} ms, {how}): {fmt(q)} ms",
+                      verdict(q, peer, strictly=True)))
+    idle = records.median(f"start:{EDITOR}", "rss_kib")
+    for size in sizes:
+        key = f"open{size}"
+        q = records.median(f"{key}:{EDITOR}", "usable_ms")
+        peer, how = peer_reference(records, programs, key, "usable_ms")
+        if peer is not None:
+            out.append(Target(f"Open {size} MB usable in at most half the fastest peer's ({fmt(peer)} ms, {how}): "
+                              f"{fmt(q)} ms", verdict(q, peer * 0.5)))
+        freeze = records.highest(f"{key}:{EDITOR}", "freeze_ms")
+        out.append(Target(f"No freeze over 100 ms opening {size} MB (longest of all rounds): {fmt(freeze)} ms",
+                          verdict(freeze, 100)))
+        g = growth(records.median(f"{key}:{EDITOR}", "peak_rss_kib"), idle, mb_bytes(size))
+        out.append(Target(f"Peak RSS at most 1.5 × the file above the empty window's, {size} MB: {fmt(g, 2)} ×",
+                          verdict(g, 1.5)))
+    if not sizes:
+        return out
+    freeze = records.highest(f"openmixed:{EDITOR}", "freeze_ms")
+    out.append(Target(f"No freeze over 100 ms opening 10 MB of mixed scripts: {fmt(freeze)} ms", verdict(freeze, 100)))
+    g = growth(records.median(f"openmixed:{EDITOR}", "peak_rss_kib"),
+               records.median(f"openfixture:{EDITOR}", "peak_rss_kib"), 10000000)
+    out.append(Target("Peak RSS at most 1.5 × the file above the window showing the fixture once (its fonts loaded), "
+                      f"10 MB of mixed scripts: {fmt(g, 2)} ×", verdict(g, 1.5)))
+    for wrap, label in (("nowrap", "wrapping off"), ("wrap", "wrapping on")):
+        key = f"keys-{wrap}:{EDITOR}"
+        median_key = records.median(key, "key_median_ms")
+        worst = records.highest(key, "key_max_ms")
+        idle_cpu = records.highest(key, "idle_cpu_pct")
+        out.append(Target(f"24 MB line, {label}: the median key under 16 ms: {fmt(median_key, 1)} ms",
+                          verdict(median_key, 16, strictly=True)))
+        out.append(Target(f"24 MB line, {label}: the worst key of all rounds under 16 ms: {fmt(worst, 1)} ms",
+                          verdict(worst, 16, strictly=True)))
+        out.append(Target(f"24 MB line, {label}: idle CPU after the last key under 1 % of a core (highest of all "
+                          f"rounds): {fmt(idle_cpu, 1)} %", verdict(idle_cpu, 1, strictly=True)))
+    save = records.median(f"save:{EDITOR}", "save_ms")
+    copy = records.median("save:cp", "save_ms")
+    out.append(Target(f"Save 50 MB in at most 2 × cp + sync: {fmt(ratio(save, copy), 2)} ×",
+                      verdict(save, None if copy is None else copy * 2)))
+    return out
+
+
+# A load or save shows its progress dialog once it has run about 300 ms: an
+# operation that never showed one may have kept the window that long, plus
+# the 100 ms between two pings.
+NO_DIALOG_LIMIT_MS = 400
+
+
+def dialog_freeze(records, key, field, whole_field):
+    """(value, limit, note) for the longest freeze while the progress dialog
+    was up; when no dialog ever showed, of the whole operation, judged
+    against the dialog's delay."""
+    value = records.highest(key, field)
+    if value is not None:
+        return value, 100, "while the dialog was up"
+    value = records.highest(key, whole_field)
+    if value is None:
+        return None, 100, ""
+    return value, NO_DIALOG_LIMIT_MS, f"no dialog seen: the whole operation, at most {NO_DIALOG_LIMIT_MS} ms"
+
+
+def large_targets(records, sizes):
+    out = []
+    idle = records.median(f"start:{EDITOR}", "rss_kib")
+    for size in sizes:
+        label = size_label(size)
+        key = f"large{size}:{EDITOR}"
+        reopen = f"reopen{size}:{EDITOR}"
+        for what, k, field, whole in (
+                ("opening it at start-up", key, "dialog_freeze_ms", "freeze_ms"),
+                ("opening it with the window up", reopen, "open_dialog_freeze_ms", "open_freeze_ms"),
+                ("saving it", key, "save_dialog_freeze_ms", "save_freeze_ms")):
+            value, limit, note = dialog_freeze(records, k, field, whole)
+            out.append(Target(f"{label}: no freeze over 100 ms while the progress dialog is up, {what} (longest of all "
+                              f"rounds{', ' + note if note else ''}): {fmt(value)} ms", verdict(value, limit)))
+        for what, field, extra in (("after opening", "peak_rss_kib", 0),
+                                   ("after one character typed in the middle", "typed_peak_rss_kib", 1),
+                                   ("after the save", "saved_peak_rss_kib", 1)):
+            g = growth(records.median(key, field), idle, mb_bytes(size) + extra)
+            out.append(Target(f"{label}: peak RSS above the empty window at most 1.2 × the document, {what}: "
+                              f"{fmt(g, 2)} ×", verdict(g, 1.2)))
+        save = records.median(key, "save_ms")
+        copy = records.median(f"cp{size}", "ms")
+        out.append(Target(f"{label}: save in at most 2 × cp + sync: {fmt(ratio(save, copy), 2)} ×",
+                          verdict(save, None if copy is None else copy * 2)))
+        if size >= 1000:
+            load = records.median(reopen, "open_ms")
+            catwc = records.median(f"catwc{size}", "ms")
+            out.append(Target(f"{label}: load (opened with the window up, to usable) in at most 3 × cat + wc -l: "
+                              f"{fmt(ratio(load, catwc), 2)} ×", verdict(load, None if catwc is None else catwc * 3)))
+    return out
+
+
+def cell_or_cutoff(records, scenario, name, text):
+    reason = records.cutoff(scenario, name)
+    return f"cut off ({reason})" if reason else text
+
+
+def report(records, args, micro_lines, failures, notes):
+    out = []
+    w = out.append
+    w("# Benchmark results")
+    w("")
+    if args.machine:
+        w(args.machine)
+    w(f"Medians of {args.rounds} interleaved rounds after {args.warmup} warm-up round(s), with (min–max); ratios are "
+      "to the fastest")
+    w("program of the row group. Files of 80-byte lines in the page cache. Usable: window mapped and titled with the")
+    w("file, then the program and the X server under 10 % of one core for 300 ms while answering every ping (sent")
+    w("every 100 ms) within 100 ms; the time is the start of those 300 ms.")
+    out.extend(notes)
+    programs = args.programs
+
+    def fastest(key, field, names=None):
+        found = [records.median(f"{key}:{name}", field) for name in (names or programs)]
+        found = [value for value in found if value is not None]
+        return min(found) if found else None
+
+    w("")
+    w("## Start-up to the window mapped")
+    w("")
+    w("| program | window mapped, ms | ratio | its CPU time until then, ms | idle RSS, MiB |")
+    w("|---|---|---|---|---|")
+    best = fastest("start", "mapped_ms")
+    for name in programs:
+        key = f"start:{name}"
+        w(f"| {name} | {spread(records.values(key, 'mapped_ms'))} | "
+          f"{fmt(ratio(records.median(key, 'mapped_ms'), best), 2)} | {spread(records.values(key, 'mapped_cpu_ms'))} | "
+          f"{spread(records.values(key, 'rss_kib'), 1024)} |")
+    w("")
+    w("The CPU time is the program's own (all threads) up to the map: on a busy machine it varies less than the")
+    w("wall-clock time.")
+
+    for size in args.sizes:
+        key = f"open{size}"
+        w("")
+        w(f"## Open {size} MB")
+        w("")
+        w("| program | usable, s | ratio | longest freeze, ms | peak RSS, MiB | peak above idle / file size |")
+        w("|---|---|---|---|---|---|")
+        best = fastest(key, "usable_ms")
+        for name in programs:
+            k = f"{key}:{name}"
+            g = growth(records.median(k, "peak_rss_kib"), records.median(f"start:{name}", "rss_kib"), mb_bytes(size))
+            w(f"| {name} | {spread(records.values(k, 'usable_ms'), 1000, 2)} | "
+              f"{fmt(ratio(records.median(k, 'usable_ms'), best), 2)} | {spread(records.values(k, 'freeze_ms'))} | "
+              f"{spread(records.values(k, 'peak_rss_kib'), 1024)} | {fmt(g, 2)} |")
+
+    if args.sizes:
+        w("")
+        w("## Open 10 MB of mixed scripts (the shared fixture repeated)")
+        w("")
+        w("The fonts of all those scripts cost the same for one copy of the fixture (1 KB) as for 10 MB: the last")
+        w("columns count from the window showing the fixture once.")
+        w("")
+        w("| program | usable, s | ratio | longest freeze, ms | peak RSS, MiB | fixture once, MiB | "
+          "peak above it / file size |")
+        w("|---|---|---|---|---|---|---|")
+        best = fastest("openmixed", "usable_ms")
+        for name in programs:
+            k = f"openmixed:{name}"
+            once = f"openfixture:{name}"
+            g = growth(records.median(k, "peak_rss_kib"), records.median(once, "peak_rss_kib"), 10000000)
+            w(f"| {name} | {spread(records.values(k, 'usable_ms'), 1000, 2)} | "
+              f"{fmt(ratio(records.median(k, 'usable_ms'), best), 2)} | {spread(records.values(k, 'freeze_ms'))} | "
+              f"{spread(records.values(k, 'peak_rss_kib'), 1024)} | {spread(records.values(once, 'peak_rss_kib'), 1024)} | "
+              f"{fmt(g, 2)} |")
+        w("")
+        w(f"## One 24 MB line: End, then 20 keys ({EDITOR})")
+        w("")
+        w("Each key is timed from its press until the window has answered two pings after it (the key and the paint")
+        w("it asked for are done); the idle CPU is the program's own over the 2 s after the last key.")
+        w("")
+        w("| wrapping | End, ms | per key, median, ms | per key, worst, ms | idle CPU after, % of a core |")
+        w("|---|---|---|---|---|")
+        for wrap, label in (("nowrap", "off"), ("wrap", "on")):
+            k = f"keys-{wrap}:{EDITOR}"
+            w(f"| {label} | " + " | ".join(spread(records.values(k, field), 1, 1) for field in
+                                            ("end_ms", "key_median_ms", "key_max_ms", "idle_cpu_pct")) + " |")
+        w("")
+        w("## Save 50 MB, flushed to disk")
+        w("")
+        w("| what | time, ms | ratio |")
+        w("|---|---|---|")
+        best = fastest("save", "save_ms", [EDITOR, "cp"])
+        for name, label in ((EDITOR, f"{EDITOR}: Ctrl+S to the file replaced"), ("cp", "cp + sync of the copy")):
+            k = f"save:{name}"
+            w(f"| {label} | {spread(records.values(k, 'save_ms'))} | {fmt(ratio(records.median(k, 'save_ms'), best), 2)} |")
+        w("")
+        w(f"Longest freeze of {EDITOR} during the save: {spread(records.values(f'save:{EDITOR}', 'save_freeze_ms'))} ms.")
+
+    for size in args.large:
+        label = size_label(size)
+        key = f"large{size}"
+        w("")
+        w(f"## {label} of short lines")
+        w("")
+        w("Opened from the command line; the programs that save then get one character typed in the middle of the")
+        w("document and Ctrl+S. Peak RSS is VmHWM: after opening, after the character, after the save. Above idle: the")
+        w("peak after the save less the empty window's RSS, over the document's size.")
+        w("")
+        w("| program | usable, s | ratio | longest freeze, ms | peak RSS after opening / typing / saving, MiB | "
+          "above idle / size | save, s |")
+        w("|---|---|---|---|---|---|---|")
+        best = fastest(key, "usable_ms")
+        for name in programs:
+            k = f"{key}:{name}"
+            peaks = " / ".join(fmt(records.median(k, field), 0, 1024) for field in
+                               ("peak_rss_kib", "typed_peak_rss_kib", "saved_peak_rss_kib"))
+            top = records.median(k, "saved_peak_rss_kib") or records.median(k, "peak_rss_kib")
+            g = growth(top, records.median(f"start:{name}", "rss_kib"), mb_bytes(size))
+            row = (f"{spread(records.values(k, 'usable_ms'), 1000, 2)} | "
+                   f"{fmt(ratio(records.median(k, 'usable_ms'), best), 2)} | {spread(records.values(k, 'freeze_ms'))} | "
+                   f"{peaks} | {fmt(g, 2)} | {spread(records.values(k, 'save_ms'), 1000, 2)}")
+            if not records.values(k, "usable_ms"):
+                row = cell_or_cutoff(records, key, name, "not measured") + " | | | | | "
+            elif records.cutoff(key, name):
+                row += f" (cut off later: {records.cutoff(key, name)})"
+            w(f"| {name} | {row} |")
+        w("")
+        w(f"| {label}, {EDITOR} and the system | time, s | longest freeze, ms | while the progress dialog was up, ms |")
+        w("|---|---|---|---|")
+        reopen = f"reopen{size}:{EDITOR}"
+        k = f"{key}:{EDITOR}"
+        w(f"| opened with the window up (a recent entry), to usable | {spread(records.values(reopen, 'open_ms'), 1000, 2)} | "
+          f"{spread(records.values(reopen, 'open_freeze_ms'))} | {spread(records.values(reopen, 'open_dialog_freeze_ms'))} |")
+        w(f"| opened at start-up, to usable | {spread(records.values(k, 'usable_ms'), 1000, 2)} | "
+          f"{spread(records.values(k, 'freeze_ms'))} | {spread(records.values(k, 'dialog_freeze_ms'))} |")
+        w(f"| Ctrl+S to the file replaced | {spread(records.values(k, 'save_ms'), 1000, 2)} | "
+          f"{spread(records.values(k, 'save_freeze_ms'))} | {spread(records.values(k, 'save_dialog_freeze_ms'))} |")
+        w(f"| cp + sync of the copy | {spread(records.values(f'cp{size}', 'ms'), 1000, 2)} | | |")
+        w(f"| cat file >/dev/null; wc -l file | {spread(records.values(f'catwc{size}', 'ms'), 1000, 2)} | | |")
+
+    w("")
+    w(f"## Targets ({EDITOR})")
+    w("")
+    targets = []
+    if args.sizes:
+        w("Peer figures are this run's when a peer was measured, otherwise the ones measured for the issue "
+          "(reference).")
+        w("")
+        targets += standard_targets(records, programs, args.sizes)
+        for line in micro_lines:
+            parsed = micro_median_ms(line)
+            if parsed:
+                name, ms = parsed
+                targets.append(Target(f"{name} under 1 ms: {ms:.3f} ms", verdict(ms, 1, strictly=True)))
+    if args.large:
+        targets += large_targets(records, args.large)
+    out.extend(target.line() for target in targets)
+    if failures:
+        w("")
+        w("## Failed runs (left out of the figures)")
+        w("")
+        out.extend(f"- {line}" for line in failures)
+    if micro_lines:
+        w("")
+        w(f"## Micro-benchmarks (scripted backend, medians of {args.micro_reps} repetitions)")
+        w("")
+        w("```")
+        out.extend(micro_lines)
+        w("```")
+    return "\n".join(out) + "\n"
+
+
+UNITS_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
+
+
+def micro_median_ms(line):
+    """(name, milliseconds) of a Google Benchmark "_median" line, or None."""
+    fields = line.split()
+    if len(fields) < 3 or not fields[0].endswith("_median") or fields[2] not in UNITS_MS:
+        return None
+    try:
+        return fields[0][:-len("_median")], float(fields[1]) * UNITS_MS[fields[2]]
+    except ValueError:
+        return None
+
+
+def size_list(text):
+    return [int(item) for item in text.split(",") if item.strip()] if text else []
+
+
+def read_lines(path):
+    if not path:
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [line.rstrip("\n") for line in f if line.strip()]
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--records", required=True)
+    parser.add_argument("--programs", required=True, help="comma-separated, the editor first")
+    parser.add_argument("--sizes", default="", help="MB of the standard open scenarios, comma-separated")
+    parser.add_argument("--large", default="", help="MB of the large scenarios, comma-separated")
+    parser.add_argument("--rounds", type=int, default=0)
+    parser.add_argument("--warmup", type=int, default=0)
+    parser.add_argument("--micro", help="Google Benchmark's output")
+    parser.add_argument("--micro-reps", type=int, default=0)
+    parser.add_argument("--failures", help="one failed run a line")
+    parser.add_argument("--notes", help="lines printed under the header")
+    parser.add_argument("--machine", default="", help="the line that says when and where")
+    args = parser.parse_args(argv)
+    args.programs = [name for name in args.programs.split(",") if name]
+    args.sizes = size_list(args.sizes)
+    args.large = size_list(args.large)
+    try:
+        records = Records(read_lines(args.records))
+    except (OSError, ValueError) as error:
+        print(f"summary: {error}", file=sys.stderr)
+        return 1
+    sys.stdout.write(report(records, args, read_lines(args.micro), read_lines(args.failures), read_lines(args.notes)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
