@@ -351,8 +351,8 @@ def report(records, args, micro_lines, failures, notes):
         w("peak after the save less the empty window's RSS, over the document's size.")
         w("")
         w("| program | usable, s | ratio | longest freeze, ms | peak RSS after opening / typing / saving, MiB | "
-          "above idle / size | save, s |")
-        w("|---|---|---|---|---|---|---|")
+          "above idle / size | character typed at, % of the file | save, s |")
+        w("|---|---|---|---|---|---|---|---|")
         best = fastest(key, "usable_ms")
         for name in programs:
             k = f"{key}:{name}"
@@ -362,9 +362,10 @@ def report(records, args, micro_lines, failures, notes):
             g = growth(top, records.median(f"start:{name}", "rss_kib"), mb_bytes(size))
             row = (f"{spread(records.values(k, 'usable_ms'), 1000, 2)} | "
                    f"{fmt(ratio(records.median(k, 'usable_ms'), best), 2)} | {spread(records.values(k, 'freeze_ms'))} | "
-                   f"{peaks} | {fmt(g, 2)} | {spread(records.values(k, 'save_ms'), 1000, 2)}")
+                   f"{peaks} | {fmt(g, 2)} | {spread(records.values(k, 'typed_at_pct'), 1, 1)} | "
+                   f"{spread(records.values(k, 'save_ms'), 1000, 2)}")
             if not records.values(k, "usable_ms"):
-                row = cell_or_cutoff(records, key, name, "not measured") + " | | | | | "
+                row = cell_or_cutoff(records, key, name, "not measured") + " | | | | | | "
             elif records.cutoff(key, name):
                 row += f" (cut off later: {records.cutoff(key, name)})"
             w(f"| {name} | {row} |")
@@ -373,7 +374,8 @@ def report(records, args, micro_lines, failures, notes):
         w("|---|---|---|---|")
         reopen = f"reopen{size}:{EDITOR}"
         k = f"{key}:{EDITOR}"
-        w(f"| opened with the window up (a recent entry), to usable | {spread(records.values(reopen, 'open_ms'), 1000, 2)} | "
+        w(f"| opened with the window up (a recent entry), to usable | "
+          f"{cell_or_cutoff(records, f'reopen{size}', EDITOR, spread(records.values(reopen, 'open_ms'), 1000, 2))} | "
           f"{spread(records.values(reopen, 'open_freeze_ms'))} | {spread(records.values(reopen, 'open_dialog_freeze_ms'))} |")
         w(f"| opened at start-up, to usable | {spread(records.values(k, 'usable_ms'), 1000, 2)} | "
           f"{spread(records.values(k, 'freeze_ms'))} | {spread(records.values(k, 'dialog_freeze_ms'))} |")

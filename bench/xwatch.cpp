@@ -7,6 +7,20 @@
 // key until the window has answered two pings after it, then measures the
 // program's CPU over the next two seconds.
 //
+// For large files: --middle X,Y,BUTTON clicks BUTTON at X,Y of the window (the
+// vertical scroll bar's middle, which jumps there) and then in the text before
+// typing the character to save, so that it lands in the middle of the
+// document; the peak RSS is taken after opening, after the character and after
+// the save. --open-keys KEYS starts the program without a file, waits until
+// its window is usable, and then opens the file with KEYS (a recent entry's
+// shortcut), timing that open. --rss-cap MIB stops a program whose RSS grows
+// past the cap.
+//
+// A program's other top-level windows (a progress dialog that may even show
+// before the main window) are followed too: the longest freeze while one of
+// them was up is reported apart, and the pings go to the main window, the one
+// titled with the file, as soon as it is mapped.
+//
 // Usable: the window is mapped and titled, and for QuietMs the program and the
 // X server together use under CpuLimit of one core while the window answers
 // every _NET_WM_PING within PingMs. No window manager runs, so xwatch sends the
@@ -47,6 +61,7 @@ const double QuietMs = 300;
 const double CpuLimit = 0.10;
 const double SampleMs = 10;
 const double FilePollMs = 2;
+const int AutoPlace = -2;
 
 double NowMs() {
   static const auto Start = std::chrono::steady_clock::now();
@@ -60,6 +75,9 @@ struct TOptions {
   std::string SaveFile;
   std::string Keys;  // "wrap" or "nowrap": the typing scenario
   std::string Log = "/dev/null";
+  std::string OpenKeys;  // with the window up and usable, these keys open the file
+  int MiddleX = -1, MiddleY = -1, MiddleButton = 2, TextX = -1, TextY = -1;
+  long RssCapKib = -1;
   std::vector<std::string> Command;
 };
 
@@ -148,7 +166,13 @@ class TWatch {
   int Run();
 
  private:
-  enum class TPhase { Loading, Typed, Saving, Saved, Done };
+  enum class TPhase { Loading, Opening, Typed, Saving, Saved, Done };
+  // One top-level window of the program, from its map to its unmap.
+  struct TShown {
+    Window W;
+    double Mapped;
+    double Unmapped = -1;
+  };
   struct TPing {
     double Sent;
     double Answered = -1;
@@ -161,6 +185,11 @@ class TWatch {
   bool Start();
   void HandleEvent(XEvent& Event);
   void TakeWindow(Window W);
+  void WindowGone(Window W);
+  // The ping target: the mapped window titled with the file, else the first
+  // still mapped.
+  void ChooseWindow();
+  bool Titled(Window W);
   std::string TitleOf(Window W);
   void TitleChanged();
   void SendPing();
@@ -168,6 +197,11 @@ class TWatch {
   bool FindQuiet(double From, double& QuietStart);
   bool PingsAnswered(double From, double To) const;
   double LongestFreeze(double From, double To) const;
+  // The longest a ping waited while a window other than the main one was up,
+  // counted only inside that window's time; -1 when none was up.
+  double LongestDialogFreeze(double From, double To) const;
+  void StartOpen();
+  void ClickMiddle();
   void Advance();
   void StartSave();
   void RunKeys();
@@ -187,6 +221,7 @@ class TWatch {
   TCpuMeter FXCpu;
   TCpuMeter FCpu{0};
   Window FWindow = 0;
+  std::vector<TShown> FShown;
   std::vector<TPing> FPings;
   std::vector<TSample> FSamples;
   size_t FCandidate = 0;
@@ -200,6 +235,8 @@ class TWatch {
   TFileStamp FBeforeSave;
   long long FSizeBefore = -1;
   double FEndMs = -1, FIdleCpuPercent = -1;
+  double FOpenStart = -1, FOpenUsable = -1;
+  long FTypedPeakRss = -1, FSavedPeakRss = -1, FOpenPeakRss = -1;
   std::vector<double> FKeyMs;
 };
 
@@ -264,9 +301,15 @@ std::string TWatch::TitleOf(Window W) {
   return Title;
 }
 
+bool TWatch::Titled(Window W) {
+  return FOptions.Title.empty() || TitleOf(W).find(FOptions.Title) != std::string::npos;
+}
+
 // A top-level window that is the program's: its _NET_WM_PID names our child,
 // or (for a program that hands over to another process) its title names the file.
 void TWatch::TakeWindow(Window W) {
+  for (const TShown& S : FShown)
+    if (S.W == W && S.Unmapped < 0) return;
   Atom Type = 0;
   int Format = 0;
   unsigned long Count = 0, After = 0;
@@ -279,17 +322,49 @@ void TWatch::TakeWindow(Window W) {
   if (Data) XFree(Data);
   const bool TitleMatches = !FOptions.Title.empty() && TitleOf(W).find(FOptions.Title) != std::string::npos;
   if (Pid != FPid && !TitleMatches) return;
-  FWindow = W;
-  FMapped = NowMs();
-  FMappedCpuNs = FCpu.TotalNs();
+  FShown.push_back({W, NowMs()});
+  if (FMapped < 0) {
+    FMapped = NowMs();
+    FMappedCpuNs = FCpu.TotalNs();
+  }
   XSelectInput(FDisplay, W, PropertyChangeMask | StructureNotifyMask);
+  const Window Before = FWindow;
+  ChooseWindow();
   TitleChanged();
-  SendPing();
+  if (!Before && FWindow) SendPing();
+}
+
+void TWatch::WindowGone(Window W) {
+  for (TShown& S : FShown)
+    if (S.W == W && S.Unmapped < 0) S.Unmapped = NowMs();
+  if (W == FWindow) ChooseWindow();
+}
+
+void TWatch::ChooseWindow() {
+  Window First = 0;
+  for (const TShown& S : FShown) {
+    if (S.Unmapped >= 0) continue;
+    if (!First) First = S.W;
+    if (!FOptions.Title.empty() && Titled(S.W)) {
+      FWindow = S.W;
+      return;
+    }
+  }
+  FWindow = First;
 }
 
 void TWatch::TitleChanged() {
   if (FTitled >= 0) return;
-  if (FOptions.Title.empty() || TitleOf(FWindow).find(FOptions.Title) != std::string::npos) FTitled = NowMs();
+  // Opening with the window up: the first window need not name the file.
+  if (!FOptions.OpenKeys.empty() && FPhase == TPhase::Loading) {
+    if (FWindow) FTitled = NowMs();
+    return;
+  }
+  for (const TShown& S : FShown)
+    if (S.Unmapped < 0 && Titled(S.W)) {
+      FTitled = NowMs();
+      return;
+    }
 }
 
 void TWatch::SendPing() {
@@ -311,12 +386,17 @@ void TWatch::SendPing() {
 void TWatch::HandleEvent(XEvent& Event) {
   switch (Event.type) {
     case MapNotify:
-      if (!FWindow && Event.xmap.event == FRoot && !Event.xmap.override_redirect) TakeWindow(Event.xmap.window);
+      if (Event.xmap.event == FRoot && !Event.xmap.override_redirect) TakeWindow(Event.xmap.window);
       break;
     case PropertyNotify:
-      if (Event.xproperty.window == FWindow && FWindow &&
-          (Event.xproperty.atom == FNetWmName || Event.xproperty.atom == XA_WM_NAME))
-        TitleChanged();
+      if (Event.xproperty.atom == FNetWmName || Event.xproperty.atom == XA_WM_NAME) {
+        for (const TShown& S : FShown)
+          if (S.W == Event.xproperty.window && S.Unmapped < 0) {
+            ChooseWindow();
+            TitleChanged();
+            break;
+          }
+      }
       break;
     case ClientMessage:
       if (Event.xclient.window == FRoot && Event.xclient.message_type == FProtocols &&
@@ -326,10 +406,8 @@ void TWatch::HandleEvent(XEvent& Event) {
           FPings[Index].Answered = NowMs();
       }
       break;
-    case UnmapNotify:
-    case DestroyNotify:
-      if (FWindow && Event.xany.window == FWindow && FPhase != TPhase::Done) FError = "the window went away";
-      break;
+    case UnmapNotify: WindowGone(Event.xunmap.window); break;
+    case DestroyNotify: WindowGone(Event.xdestroywindow.window); break;
     default: break;
   }
 }
@@ -362,6 +440,21 @@ double TWatch::LongestFreeze(double From, double To) const {
   return Longest;
 }
 
+double TWatch::LongestDialogFreeze(double From, double To) const {
+  double Longest = -1;
+  for (const TShown& S : FShown) {
+    if (S.W == FWindow) continue;
+    const double Begin = std::max(From, S.Mapped), End = std::min(To, S.Unmapped >= 0 ? S.Unmapped : To);
+    if (Begin > End) continue;
+    Longest = std::max(Longest, 0.0);
+    for (const TPing& P : FPings) {
+      const double Waited = std::min(End, P.Answered >= 0 ? P.Answered : To) - std::max(Begin, P.Sent);
+      Longest = std::max(Longest, Waited);
+    }
+  }
+  return Longest;
+}
+
 // The first sample at or after From that begins a quiet stretch of QuietMs.
 bool TWatch::FindQuiet(double From, double& QuietStart) {
   while (FCandidate < FSamples.size()) {
@@ -390,9 +483,44 @@ void TWatch::StartSave() {
   // No window manager gives the window the focus; the keys go to the focus
   // through XTEST, as a user's would (sent events are ignored by some toolkits).
   RunTool({"xdotool", "windowfocus", "--sync", Win}, 5000);
+  ClickMiddle();
   RunTool({"xdotool", "type", "x"}, 5000);
   FPhase = TPhase::Typed;
   FPhaseStart = NowMs();
+}
+
+void TWatch::ClickMiddle() {
+  if (FOptions.MiddleX == -1) return;
+  const std::string Win = std::to_string(FWindow);
+  if (FOptions.MiddleX == AutoPlace) {
+    // A program whose layout we don't know: the right edge's middle, where a
+    // scroll bar usually is and a primary click jumps (GTK), then the text.
+    XWindowAttributes Attributes{};
+    XGetWindowAttributes(FDisplay, FWindow, &Attributes);
+    FOptions.MiddleX = Attributes.width - 8;
+    FOptions.MiddleY = Attributes.height / 2;
+    FOptions.MiddleButton = 1;
+    FOptions.TextX = Attributes.width / 2;
+    FOptions.TextY = Attributes.height / 2;
+  }
+  RunTool({"xdotool", "mousemove", "--window", Win, std::to_string(FOptions.MiddleX), std::to_string(FOptions.MiddleY),
+           "click", std::to_string(FOptions.MiddleButton)},
+          5000);
+  usleep(300000);
+  RunTool({"xdotool", "mousemove", "--window", Win, std::to_string(FOptions.TextX), std::to_string(FOptions.TextY),
+           "click", "1"},
+          5000);
+  usleep(300000);
+}
+
+void TWatch::StartOpen() {
+  RunTool({"xdotool", "windowfocus", "--sync", std::to_string(FWindow)}, 5000);
+  FTitled = -1;
+  FOpenStart = NowMs();
+  FPhase = TPhase::Opening;
+  RunTool({"xdotool", "key", "--clearmodifiers", FOptions.OpenKeys}, 5000);
+  // The title may have changed while the keys were sent.
+  TitleChanged();
 }
 
 bool TWatch::WaitForAnswer(size_t Ping, double Deadline) {
@@ -466,19 +594,34 @@ void TWatch::Advance() {
       FUsable = Quiet;
       FIdleRss = StatusKib(FPid, "VmRSS");
       FPeakRss = StatusKib(FPid, "VmHWM");
+      if (!FOptions.OpenKeys.empty()) {
+        StartOpen();
+        return;
+      }
       if (!FOptions.Keys.empty()) {
         RunKeys();
         FPhase = TPhase::Done;
         return;
       }
-      if (FOptions.SaveFile.empty()) {
+      if (FOptions.SaveFile.empty() && FOptions.MiddleX == -1) {
         FPhase = TPhase::Done;
         return;
       }
       StartSave();
       return;
+    case TPhase::Opening:
+      if (FTitled < 0 || !FindQuiet(std::max(FOpenStart, FTitled), Quiet)) return;
+      FOpenUsable = Quiet;
+      FOpenPeakRss = StatusKib(FPid, "VmHWM");
+      FPhase = TPhase::Done;
+      return;
     case TPhase::Typed:
       if (!FindQuiet(FPhaseStart, Quiet)) return;
+      FTypedPeakRss = StatusKib(FPid, "VmHWM");
+      if (FOptions.SaveFile.empty()) {
+        FPhase = TPhase::Done;
+        return;
+      }
       FBeforeSave = StampOf(FOptions.SaveFile);
       FSaveStart = NowMs();
       RunTool({"xdotool", "key", "ctrl+s"}, 5000);
@@ -493,6 +636,7 @@ void TWatch::Advance() {
     case TPhase::Saved:
       if (!FindQuiet(FPhaseStart, Quiet)) return;
       FSaveQuiet = Quiet;
+      FSavedPeakRss = StatusKib(FPid, "VmHWM");
       FPhase = TPhase::Done;
       return;
     case TPhase::Done: return;
@@ -505,7 +649,7 @@ int TWatch::Run() {
     return 1;
   }
   const int Fd = ConnectionNumber(FDisplay);
-  double NextPing = 0;
+  double NextPing = 0, NextRssCheck = 0;
   while (FPhase != TPhase::Done && FError.empty()) {
     const double Now = NowMs();
     if (Now > FOptions.TimeoutMs) {
@@ -517,6 +661,13 @@ int TWatch::Run() {
       FPid = 0;
       FError = "the program ended";
       break;
+    }
+    if (FOptions.RssCapKib > 0 && Now >= NextRssCheck) {
+      NextRssCheck = Now + 20;
+      if (StatusKib(FPid, "VmRSS") > FOptions.RssCapKib) {
+        FError = "memory over " + std::to_string(FOptions.RssCapKib / 1024) + " MiB";
+        break;
+      }
     }
     if (FWindow && Now >= NextPing) {
       SendPing();
@@ -548,12 +699,23 @@ void TWatch::Print(const std::string& Error) {
   Out.precision(1);
   Out << "{\"mapped_ms\":" << FMapped << ",\"mapped_cpu_ms\":" << FMappedCpuNs / 1e6 << ",\"titled_ms\":" << FTitled
       << ",\"usable_ms\":" << FUsable << ",\"freeze_ms\":" << LongestFreeze(0, End) << ",\"pings\":" << FPings.size()
-      << ",\"rss_kib\":" << FIdleRss << ",\"peak_rss_kib\":" << FPeakRss;
+      << ",\"rss_kib\":" << FIdleRss << ",\"peak_rss_kib\":" << FPeakRss
+      << ",\"dialog_freeze_ms\":" << LongestDialogFreeze(0, End) << ",\"windows\":" << FShown.size();
+  if (!FOptions.OpenKeys.empty()) {
+    const double OpenEnd = FOpenUsable >= 0 ? FOpenUsable + QuietMs : NowMs();
+    Out << ",\"open_ms\":" << (FOpenUsable >= 0 ? FOpenUsable - FOpenStart : -1)
+        << ",\"open_freeze_ms\":" << (FOpenStart >= 0 ? LongestFreeze(FOpenStart, OpenEnd) : -1)
+        << ",\"open_dialog_freeze_ms\":" << (FOpenStart >= 0 ? LongestDialogFreeze(FOpenStart, OpenEnd) : -1)
+        << ",\"open_peak_rss_kib\":" << FOpenPeakRss;
+  }
+  if (FOptions.MiddleX != -1) Out << ",\"typed_peak_rss_kib\":" << FTypedPeakRss;
   if (!FOptions.SaveFile.empty()) {
     const double SaveMs = FSaveDone >= 0 ? FSaveDone - FSaveStart : -1;
     const double QuietAfter = FSaveQuiet >= 0 ? FSaveQuiet - FSaveStart : -1;
     Out << ",\"save_ms\":" << SaveMs << ",\"save_settled_ms\":" << QuietAfter
         << ",\"save_freeze_ms\":" << (FSaveStart >= 0 ? LongestFreeze(FSaveStart, NowMs()) : -1)
+        << ",\"save_dialog_freeze_ms\":" << (FSaveStart >= 0 ? LongestDialogFreeze(FSaveStart, NowMs()) : -1)
+        << ",\"saved_peak_rss_kib\":" << FSavedPeakRss
         << ",\"size_before\":" << FSizeBefore << ",\"size_after\":" << StampOf(FOptions.SaveFile).Size;
   }
   if (!FOptions.Keys.empty() && !FKeyMs.empty()) {
@@ -587,6 +749,7 @@ void TWatch::StopProgram() {
 
 const char* const Usage =
     "Usage: xwatch [--title TEXT] [--xpid PID] [--timeout SECONDS] [--save FILE] [--keys wrap|nowrap] [--log FILE]\n"
+    "              [--middle SCROLLX,SCROLLY,BUTTON,TEXTX,TEXTY|auto] [--open-keys KEYS] [--rss-cap MIB]\n"
     "              -- COMMAND [ARGS...]\n";
 
 bool ParseOptions(int argc, char* argv[], TOptions& Options) {
@@ -611,6 +774,17 @@ bool ParseOptions(int argc, char* argv[], TOptions& Options) {
       Options.Keys = Value;
     else if (Arg == "--log")
       Options.Log = Value;
+    else if (Arg == "--open-keys")
+      Options.OpenKeys = Value;
+    else if (Arg == "--rss-cap")
+      Options.RssCapKib = std::atol(Value.c_str()) * 1024;
+    else if (Arg == "--middle" && Value == "auto")
+      Options.MiddleX = AutoPlace;
+    else if (Arg == "--middle") {
+      if (std::sscanf(Value.c_str(), "%d,%d,%d,%d,%d", &Options.MiddleX, &Options.MiddleY, &Options.MiddleButton,
+                      &Options.TextX, &Options.TextY) != 5)
+        return false;
+    }
     else
       return false;
   }

@@ -144,6 +144,7 @@ class LargeTargets(unittest.TestCase):
         self.assertIn("| gedit | cut off (time limit of 120 s) |", run.page)
         self.assertIn("| barewindow | cut off (memory over 8 GiB) |", run.page)
         self.assertIn("| gedit | cut off (cut off at 200 MB) |", run.page)
+        self.assertIn("| 1.06 | 49.7 (49.6–49.8) | 0.40 (0.38–0.42) |", run.page)
         # A large-only run prints none of the standard targets.
         self.assertFalse([line for line in run.targets if line.startswith("- Start-up")])
 
