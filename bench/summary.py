@@ -27,6 +27,13 @@ NOT_MET = "**not met**"
 PEER_REFERENCE = {"start": 196.0, "open10": 990.0, "open50": 4400.0}
 
 
+def number(value):
+    """VALUE as a float when it is a measured figure, else None."""
+    if isinstance(value, bool) or not isinstance(value, (int, float)) or value < 0:
+        return None
+    return float(value)
+
+
 class Records:
     def __init__(self, lines):
         self._data = {}
@@ -45,13 +52,11 @@ class Records:
 
     def values(self, key, field):
         """The measured numbers of FIELD under KEY, in the order recorded."""
-        found = []
-        for record in self._data.get(key, []):
-            value = record.get(field)
-            if isinstance(value, bool) or not isinstance(value, (int, float)) or value < 0:
-                continue
-            found.append(float(value))
-        return found
+        found = [number(record.get(field)) for record in self._data.get(key, [])]
+        return [value for value in found if value is not None]
+
+    def rows(self, key):
+        return self._data.get(key, [])
 
     def median(self, key, field):
         found = self.values(key, field)
@@ -66,9 +71,6 @@ class Records:
         for record in self._data.get(f"cutoff:{scenario}:{name}", []):
             return str(record.get("reason", "cut off"))
         return None
-
-    def has(self, key):
-        return key in self._data
 
 
 def verdict(value, limit, strictly=False):
@@ -197,48 +199,67 @@ def standard_targets(records, programs, sizes):
 NO_DIALOG_LIMIT_MS = 400
 
 
-def dialog_freeze(records, key, field, whole_field):
+def dialog_freeze(records, key, field, whole_field, at_start=False):
     """(value, limit, note) for the longest freeze while the progress dialog
     was up; when no dialog ever showed, of the whole operation, judged
-    against the dialog's delay."""
+    against the dialog's delay. At start-up the pings begin only with the
+    first window: the time nothing showed beyond the empty window's start-up
+    counts as frozen too."""
     value = records.highest(key, field)
     if value is not None:
         return value, 100, "while the dialog was up"
     value = records.highest(key, whole_field)
     if value is None:
         return None, 100, ""
-    return value, NO_DIALOG_LIMIT_MS, f"no dialog seen: the whole operation, at most {NO_DIALOG_LIMIT_MS} ms"
+    note = f"no dialog seen: the whole operation, at most {NO_DIALOG_LIMIT_MS} ms"
+    empty = records.median(f"start:{EDITOR}", "mapped_ms")
+    if at_start and empty is not None:
+        for row in records.rows(key):
+            mapped = number(row.get("mapped_ms"))
+            if mapped is not None:
+                value = max(value, mapped - empty)
+        note += ", the wait for the window beyond the empty one's start-up included"
+    return value, NO_DIALOG_LIMIT_MS, note
 
 
-def large_targets(records, sizes):
+def document_targets(records, label, key, size, reopen=None):
+    """The targets of one large document: freezes, memory, save."""
     out = []
     idle = records.median(f"start:{EDITOR}", "rss_kib")
+    operations = [("opening it at start-up", key, "dialog_freeze_ms", "freeze_ms", True)]
+    if reopen:
+        operations.append(("opening it with the window up", reopen, "open_dialog_freeze_ms", "open_freeze_ms", False))
+    operations.append(("saving it", key, "save_dialog_freeze_ms", "save_freeze_ms", False))
+    for what, k, field, whole, at_start in operations:
+        value, limit, note = dialog_freeze(records, k, field, whole, at_start)
+        out.append(Target(f"{label}: no freeze over 100 ms while the progress dialog is up, {what} (longest of all "
+                          f"rounds{', ' + note if note else ''}): {fmt(value)} ms", verdict(value, limit)))
+    for what, field, extra in (("after opening", "peak_rss_kib", 0),
+                               ("after one character typed in the middle", "typed_peak_rss_kib", 1),
+                               ("after the save", "saved_peak_rss_kib", 1)):
+        g = growth(records.median(key, field), idle, mb_bytes(size) + extra)
+        out.append(Target(f"{label}: peak RSS above the empty window at most 1.2 × the document, {what}: "
+                          f"{fmt(g, 2)} ×", verdict(g, 1.2)))
+    save = records.median(key, "save_ms")
+    copy = records.median(f"cp{size}", "ms")
+    out.append(Target(f"{label}: save in at most 2 × cp + sync: {fmt(ratio(save, copy), 2)} ×",
+                      verdict(save, None if copy is None else copy * 2)))
+    return out
+
+
+def large_targets(records, sizes, crlf_sizes=()):
+    out = []
     for size in sizes:
         label = size_label(size)
-        key = f"large{size}:{EDITOR}"
         reopen = f"reopen{size}:{EDITOR}"
-        for what, k, field, whole in (
-                ("opening it at start-up", key, "dialog_freeze_ms", "freeze_ms"),
-                ("opening it with the window up", reopen, "open_dialog_freeze_ms", "open_freeze_ms"),
-                ("saving it", key, "save_dialog_freeze_ms", "save_freeze_ms")):
-            value, limit, note = dialog_freeze(records, k, field, whole)
-            out.append(Target(f"{label}: no freeze over 100 ms while the progress dialog is up, {what} (longest of all "
-                              f"rounds{', ' + note if note else ''}): {fmt(value)} ms", verdict(value, limit)))
-        for what, field, extra in (("after opening", "peak_rss_kib", 0),
-                                   ("after one character typed in the middle", "typed_peak_rss_kib", 1),
-                                   ("after the save", "saved_peak_rss_kib", 1)):
-            g = growth(records.median(key, field), idle, mb_bytes(size) + extra)
-            out.append(Target(f"{label}: peak RSS above the empty window at most 1.2 × the document, {what}: "
-                              f"{fmt(g, 2)} ×", verdict(g, 1.2)))
-        save = records.median(key, "save_ms")
-        copy = records.median(f"cp{size}", "ms")
-        out.append(Target(f"{label}: save in at most 2 × cp + sync: {fmt(ratio(save, copy), 2)} ×",
-                          verdict(save, None if copy is None else copy * 2)))
+        out += document_targets(records, label, f"large{size}:{EDITOR}", size, reopen)
         if size >= 1000:
             load = records.median(reopen, "open_ms")
             catwc = records.median(f"catwc{size}", "ms")
             out.append(Target(f"{label}: load (opened with the window up, to usable) in at most 3 × cat + wc -l: "
                               f"{fmt(ratio(load, catwc), 2)} ×", verdict(load, None if catwc is None else catwc * 3)))
+        if size in crlf_sizes:
+            out += document_targets(records, f"{label} with CRLF line breaks", f"crlf{size}:{EDITOR}", size)
     return out
 
 
@@ -348,7 +369,7 @@ def report(records, args, micro_lines, failures, notes):
         w("")
         w("Opened from the command line; the programs that save then get one character typed in the middle of the")
         w("document and Ctrl+S. Peak RSS is VmHWM: after opening, after the character, after the save. Above idle: the")
-        w("peak after the save less the empty window's RSS, over the document's size.")
+        w("last peak measured less the empty window's RSS, over the document's size.")
         w("")
         w("| program | usable, s | ratio | longest freeze, ms | peak RSS after opening / typing / saving, MiB | "
           "above idle / size | character typed at, % of the file | save, s |")
@@ -358,7 +379,9 @@ def report(records, args, micro_lines, failures, notes):
             k = f"{key}:{name}"
             peaks = " / ".join(fmt(records.median(k, field), 0, 1024) for field in
                                ("peak_rss_kib", "typed_peak_rss_kib", "saved_peak_rss_kib"))
-            top = records.median(k, "saved_peak_rss_kib") or records.median(k, "peak_rss_kib")
+            measured = [records.median(k, field) for field in
+                        ("peak_rss_kib", "typed_peak_rss_kib", "saved_peak_rss_kib")]
+            top = max((value for value in measured if value is not None), default=None)
             g = growth(top, records.median(f"start:{name}", "rss_kib"), mb_bytes(size))
             row = (f"{spread(records.values(k, 'usable_ms'), 1000, 2)} | "
                    f"{fmt(ratio(records.median(k, 'usable_ms'), best), 2)} | {spread(records.values(k, 'freeze_ms'))} | "
@@ -381,6 +404,15 @@ def report(records, args, micro_lines, failures, notes):
           f"{spread(records.values(k, 'freeze_ms'))} | {spread(records.values(k, 'dialog_freeze_ms'))} |")
         w(f"| Ctrl+S to the file replaced | {spread(records.values(k, 'save_ms'), 1000, 2)} | "
           f"{spread(records.values(k, 'save_freeze_ms'))} | {spread(records.values(k, 'save_dialog_freeze_ms'))} |")
+        if size in args.crlf:
+            c = f"crlf{size}:{EDITOR}"
+            peaks = " / ".join(fmt(records.median(c, field), 0, 1024) for field in
+                               ("peak_rss_kib", "typed_peak_rss_kib", "saved_peak_rss_kib"))
+            w(f"| CRLF line breaks, opened at start-up, to usable (peak RSS {peaks} MiB) | "
+              f"{cell_or_cutoff(records, f'crlf{size}', EDITOR, spread(records.values(c, 'usable_ms'), 1000, 2))} | "
+              f"{spread(records.values(c, 'freeze_ms'))} | {spread(records.values(c, 'dialog_freeze_ms'))} |")
+            w(f"| CRLF line breaks, Ctrl+S to the file replaced | {spread(records.values(c, 'save_ms'), 1000, 2)} | "
+              f"{spread(records.values(c, 'save_freeze_ms'))} | {spread(records.values(c, 'save_dialog_freeze_ms'))} |")
         w(f"| cp + sync of the copy | {spread(records.values(f'cp{size}', 'ms'), 1000, 2)} | | |")
         w(f"| cat file >/dev/null; wc -l file | {spread(records.values(f'catwc{size}', 'ms'), 1000, 2)} | | |")
 
@@ -399,7 +431,11 @@ def report(records, args, micro_lines, failures, notes):
                 name, ms = parsed
                 targets.append(Target(f"{name} under 1 ms: {ms:.3f} ms", verdict(ms, 1, strictly=True)))
     if args.large:
-        targets += large_targets(records, args.large)
+        if not args.sizes:
+            w("The earlier targets (start-up, 10 and 50 MB, mixed scripts, the long line, the list's work) are "
+              "checked by the run without --large.")
+            w("")
+        targets += large_targets(records, args.large, args.crlf)
     out.extend(target.line() for target in targets)
     if failures:
         w("")
@@ -447,6 +483,7 @@ def main(argv=None):
     parser.add_argument("--programs", required=True, help="comma-separated, the editor first")
     parser.add_argument("--sizes", default="", help="MB of the standard open scenarios, comma-separated")
     parser.add_argument("--large", default="", help="MB of the large scenarios, comma-separated")
+    parser.add_argument("--crlf", default="", help="MB of the large scenarios with a CRLF file too, comma-separated")
     parser.add_argument("--rounds", type=int, default=0)
     parser.add_argument("--warmup", type=int, default=0)
     parser.add_argument("--micro", help="Google Benchmark's output")
@@ -458,6 +495,7 @@ def main(argv=None):
     args.programs = [name for name in args.programs.split(",") if name]
     args.sizes = size_list(args.sizes)
     args.large = size_list(args.large)
+    args.crlf = size_list(args.crlf)
     try:
         records = Records(read_lines(args.records))
     except (OSError, ValueError) as error:

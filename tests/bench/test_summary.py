@@ -22,13 +22,13 @@ def fixture_lines(name, drop=()):
 
 
 class SummaryRun:
-    def __init__(self, records, programs, sizes="", large="", micro=None):
+    def __init__(self, records, programs, sizes="", large="", micro=None, crlf=""):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "records")
             with open(path, "w", encoding="utf-8") as f:
                 f.writelines(records)
             command = [sys.executable, SUMMARY, "--records", path, "--programs", ",".join(programs),
-                       "--sizes", sizes, "--large", large, "--rounds", "3", "--warmup", "1"]
+                       "--sizes", sizes, "--large", large, "--crlf", crlf, "--rounds", "3", "--warmup", "1"]
             if micro:
                 command += ["--micro", os.path.join(FIXTURES, micro), "--micro-reps", "3"]
             done = subprocess.run(command, capture_output=True, text=True, check=False)
@@ -113,7 +113,12 @@ class LargeTargets(unittest.TestCase):
         cases = [
             ("no dialog seen at 200 MB: the whole open within the dialog's delay", full,
              "200 MB: no freeze over 100 ms while the progress dialog is up, opening it at start-up", MET,
-             "no dialog seen: the whole operation, at most 400 ms): 250 ms"),
+             "no dialog seen: the whole operation, at most 400 ms, the wait for the window beyond the empty one's "
+             "start-up included): 250 ms"),
+            ("no dialog seen, and nothing on screen for seconds: a load before the window shows",
+             full + ['large200:quillmere {"mapped_ms":3076.0,"usable_ms":3100.0,"freeze_ms":20.0}\n'],
+             "200 MB: no freeze over 100 ms while the progress dialog is up, opening it at start-up", NOT_MET,
+             "3000 ms"),
             ("no dialog seen, and a freeze longer than its delay",
              full + ['reopen200:quillmere {"open_ms":900.0,"open_freeze_ms":880.0,"open_dialog_freeze_ms":-1}\n'],
              "200 MB: no freeze over 100 ms while the progress dialog is up, opening it with the window up", NOT_MET,
@@ -132,10 +137,14 @@ class LargeTargets(unittest.TestCase):
              "– ×"),
             ("the editor cut off at 2 GB", fixture_lines("large.records", drop=["large2000:quillmere"]),
              "2 GB: save in at most 2 × cp + sync", NOT_MEASURED, ""),
+            ("a CRLF file saved through a whole second copy", full,
+             "200 MB with CRLF line breaks: peak RSS above the empty window at most 1.2 × the document, after the save",
+             NOT_MET, "2.29 ×"),
+            ("no CRLF file measured at 2 GB", full, "2 GB with CRLF line breaks: save", NOT_MEASURED, ""),
         ]
         for what, records, start, expected, holds in cases:
             with self.subTest(what):
-                run = SummaryRun(records, self.PROGRAMS, large="200,2000")
+                run = SummaryRun(records, self.PROGRAMS, large="200,2000", crlf="200,2000")
                 self.assertEqual(run.verdict(start), expected, run.target(start))
                 self.assertIn(holds, run.target(start))
 
