@@ -18,8 +18,9 @@
 //
 // A program's other top-level windows (a progress dialog that may even show
 // before the main window) are followed too: the longest freeze while one of
-// them was up is reported apart, and the pings go to the main window, the one
-// titled with the file, as soon as it is mapped.
+// them was up is reported apart, pinged every DialogPingMs meanwhile, and the
+// pings go to the main window, the one titled with the file, as soon as it is
+// mapped. A dialog is a window transient for another or typed as a dialog.
 //
 // Usable: the window is mapped and titled, and for QuietMs the program and the
 // X server together use under CpuLimit of one core while the window answers
@@ -62,6 +63,9 @@ const double CpuLimit = 0.10;
 const double SampleMs = 10;
 const double FilePollMs = 2;
 const int AutoPlace = -2;
+// While a second window is up, pings go out this often: a freeze then reads
+// at most this much short, where a ping every PingMs could miss most of one.
+const double DialogPingMs = 20;
 
 double NowMs() {
   static const auto Start = std::chrono::steady_clock::now();
@@ -171,10 +175,12 @@ class TWatch {
   struct TShown {
     Window W;
     double Mapped;
+    bool Dialog;  // transient for another window, or typed as a dialog
     double Unmapped = -1;
   };
   struct TPing {
     double Sent;
+    Window Target;
     double Answered = -1;
   };
   struct TSample {
@@ -186,10 +192,11 @@ class TWatch {
   void HandleEvent(XEvent& Event);
   void TakeWindow(Window W);
   void WindowGone(Window W);
-  // The ping target: the mapped window titled with the file, else the first
-  // still mapped.
+  // The ping target: the first mapped main window (not a dialog) titled with
+  // the file, else the first main window, else the first window still mapped.
   void ChooseWindow();
   bool Titled(Window W);
+  bool IsDialog(Window W);
   std::string TitleOf(Window W);
   void TitleChanged();
   void SendPing();
@@ -200,6 +207,7 @@ class TWatch {
   // The longest a ping waited while a window other than the main one was up,
   // counted only inside that window's time; -1 when none was up.
   double LongestDialogFreeze(double From, double To) const;
+  bool DialogUp() const;
   void StartOpen();
   void ClickMiddle();
   void Advance();
@@ -216,7 +224,7 @@ class TWatch {
   TOptions FOptions;
   Display* FDisplay = nullptr;
   Window FRoot = 0;
-  Atom FNetWmPid = 0, FNetWmName = 0, FUtf8 = 0, FProtocols = 0, FPing = 0;
+  Atom FNetWmPid = 0, FNetWmName = 0, FUtf8 = 0, FProtocols = 0, FPing = 0, FWindowType = 0, FDialogType = 0;
   pid_t FPid = 0;
   TCpuMeter FXCpu;
   TCpuMeter FCpu{0};
@@ -255,6 +263,8 @@ bool TWatch::Start() {
   FUtf8 = XInternAtom(FDisplay, "UTF8_STRING", False);
   FProtocols = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
   FPing = XInternAtom(FDisplay, "_NET_WM_PING", False);
+  FWindowType = XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE", False);
+  FDialogType = XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE_DIALOG", False);
   // Selected before the program starts, so that no map goes unseen. Qt sends
   // its ping answer to the root with StructureNotify|SubstructureRedirect (not
   // SubstructureNotify): StructureNotify on the root is what brings it to us.
@@ -301,6 +311,24 @@ std::string TWatch::TitleOf(Window W) {
   return Title;
 }
 
+bool TWatch::IsDialog(Window W) {
+  Window For = 0;
+  if (XGetTransientForHint(FDisplay, W, &For) && For) return true;
+  Atom Type = 0;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  bool Dialog = false;
+  if (XGetWindowProperty(FDisplay, W, FWindowType, 0, 16, False, XA_ATOM, &Type, &Format, &Count, &After, &Data) ==
+          Success &&
+      Data && Format == 32) {
+    const Atom* Types = reinterpret_cast<const Atom*>(Data);
+    for (unsigned long i = 0; i < Count; ++i) Dialog = Dialog || Types[i] == FDialogType;
+  }
+  if (Data) XFree(Data);
+  return Dialog;
+}
+
 bool TWatch::Titled(Window W) {
   return FOptions.Title.empty() || TitleOf(W).find(FOptions.Title) != std::string::npos;
 }
@@ -322,7 +350,7 @@ void TWatch::TakeWindow(Window W) {
   if (Data) XFree(Data);
   const bool TitleMatches = !FOptions.Title.empty() && TitleOf(W).find(FOptions.Title) != std::string::npos;
   if (Pid != FPid && !TitleMatches) return;
-  FShown.push_back({W, NowMs()});
+  FShown.push_back({W, NowMs(), IsDialog(W)});
   if (FMapped < 0) {
     FMapped = NowMs();
     FMappedCpuNs = FCpu.TotalNs();
@@ -337,20 +365,28 @@ void TWatch::TakeWindow(Window W) {
 void TWatch::WindowGone(Window W) {
   for (TShown& S : FShown)
     if (S.W == W && S.Unmapped < 0) S.Unmapped = NowMs();
-  if (W == FWindow) ChooseWindow();
+  // A window taken down answers no more pings: the program was running
+  // when it took it down, so a ping still waiting ends there.
+  for (TPing& P : FPings)
+    if (P.Target == W && P.Answered < 0) P.Answered = NowMs();
+  if (W != FWindow) return;
+  ChooseWindow();
+  if (FWindow) SendPing();
 }
 
 void TWatch::ChooseWindow() {
-  Window First = 0;
+  Window First = 0, FirstMain = 0;
   for (const TShown& S : FShown) {
     if (S.Unmapped >= 0) continue;
     if (!First) First = S.W;
+    if (S.Dialog) continue;
+    if (!FirstMain) FirstMain = S.W;
     if (!FOptions.Title.empty() && Titled(S.W)) {
       FWindow = S.W;
       return;
     }
   }
-  FWindow = First;
+  FWindow = FirstMain ? FirstMain : First;
 }
 
 void TWatch::TitleChanged() {
@@ -378,7 +414,7 @@ void TWatch::SendPing() {
   Event.xclient.data.l[2] = static_cast<long>(FWindow);
   // The answer is a copy of the message: the spare field tells which ping it answers.
   Event.xclient.data.l[3] = static_cast<long>(FPings.size()) + 1;
-  FPings.push_back({NowMs()});
+  FPings.push_back({NowMs(), FWindow});
   XSendEvent(FDisplay, FWindow, False, NoEventMask, &Event);
   XFlush(FDisplay);
 }
@@ -440,10 +476,16 @@ double TWatch::LongestFreeze(double From, double To) const {
   return Longest;
 }
 
+bool TWatch::DialogUp() const {
+  for (const TShown& S : FShown)
+    if (S.Unmapped < 0 && (S.Dialog || S.W != FWindow)) return true;
+  return false;
+}
+
 double TWatch::LongestDialogFreeze(double From, double To) const {
   double Longest = -1;
   for (const TShown& S : FShown) {
-    if (S.W == FWindow) continue;
+    if (S.W == FWindow && !S.Dialog) continue;
     const double Begin = std::max(From, S.Mapped), End = std::min(To, S.Unmapped >= 0 ? S.Unmapped : To);
     if (Begin > End) continue;
     Longest = std::max(Longest, 0.0);
@@ -671,7 +713,7 @@ int TWatch::Run() {
     }
     if (FWindow && Now >= NextPing) {
       SendPing();
-      NextPing = Now + PingMs;
+      NextPing = Now + (DialogUp() ? DialogPingMs : PingMs);
     }
     Sample();
     Advance();
