@@ -37,13 +37,9 @@ install(TARGETS orvane_package orvane platform platform_qt platform_scripted
         EXPORT OrvaneTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 
-# Every header sits in one folder: the sources include each other by bare name.
-file(GLOB QUILLMERE_PLATFORM_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.h)
-install(FILES ${QUILLMERE_PLATFORM_HEADERS}
-              ${PROJECT_SOURCE_DIR}/platform/qt/QtBackend.h
-              ${PROJECT_SOURCE_DIR}/platform/scripted/ScriptedBackend.h
-              ${PROJECT_SOURCE_DIR}/component/Orvane.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane COMPONENT Development)
+# Every public header in one folder under the include root, as in the
+# build tree (cmake/PublicHeaders.cmake): programs write <orvane/X.h>.
+install(FILES ${QUILLMERE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane COMPONENT Development)
 
 install(EXPORT OrvaneTargets NAMESPACE Orvane:: FILE OrvaneTargets.cmake
         DESTINATION ${QUILLMERE_CMAKE_PACKAGE_DIR} COMPONENT Development)

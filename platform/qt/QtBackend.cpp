@@ -124,9 +124,15 @@ class TQtFileDialog : public QFileDialog {
 
 class TQtBackend : public TBackend {
  public:
-  TQtBackend(int& Argc, char** Argv) : FApp(Argc, Argv) {
+  TQtBackend(int& Argc, char** Argv) : FApp(std::make_unique<TQtApplication>(Argc, Argv)) {
     QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(&FApp, &QGuiApplication::commitDataRequest, &FApp, &TQtBackend::CommitData);
+    QObject::connect(FApp.get(), &QGuiApplication::commitDataRequest, FApp.get(), &TQtBackend::CommitData);
+  }
+  // In the program's own QApplication, whose settings and session handling
+  // stay as the program made them.
+  TQtBackend() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+      throw EInvalidOperation("The Qt backend needs a QApplication: create it first");
   }
 
   int MessageBox(const std::string& Text, const std::optional<std::string>& Title, int Flags) override {
@@ -217,7 +223,7 @@ class TQtBackend : public TBackend {
     Manager.release();
   }
 
-  TQtApplication FApp;
+  std::unique_ptr<TQtApplication> FApp;  // null in the program's own QApplication
   bool FRunning = false;
 };
 
@@ -243,3 +249,5 @@ double ScaleFor(const QWidget* Widget) {
 }
 
 std::unique_ptr<TBackend> CreateQtBackend(int& Argc, char** Argv) { return std::make_unique<TQtBackend>(Argc, Argv); }
+
+std::unique_ptr<TBackend> CreateQtBackend() { return std::make_unique<TQtBackend>(); }

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "Forms.h"
-#include "Menus.h"
-#include "Orvane.h"
-#include "QtBackend.h"
-#include "ScriptedBackend.h"
-#include "SysUtils.h"
+#include <orvane/Forms.h>
+#include <orvane/Menus.h>
+#include <orvane/Orvane.h>
+#include <orvane/QtBackend.h>
+#include <orvane/ScriptedBackend.h>
+#include <orvane/SysUtils.h>
 
 namespace {
 

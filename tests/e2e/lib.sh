@@ -1,6 +1,8 @@
 # End-to-end helpers: a private Xvfb, a private copy of the program in its
 # own temporary folder (Options.ini lives beside the binary), and xdotool as
 # the user's hands. Source it with the program's path and an artefact folder.
+# A script for another program sets APP_NAME (the copy's file name) and
+# MAIN_TITLE (a pattern of its main window's title) before sourcing it.
 set -euo pipefail
 
 PROGRAM_SOURCE="$1"
@@ -10,7 +12,9 @@ WORK="$(mktemp -d)"
 APP_DIR="$WORK/app"
 DOCS="$WORK/docs"
 mkdir -p "$APP_DIR" "$DOCS" "$ARTIFACTS"
-cp "$PROGRAM_SOURCE" "$APP_DIR/quillmere"
+APP_NAME="${APP_NAME:-quillmere}"
+MAIN_TITLE="${MAIN_TITLE:-^TOrvane - }"
+cp "$PROGRAM_SOURCE" "$APP_DIR/$APP_NAME"
 APP_PID=""
 XVFB_PID=""
 
@@ -77,11 +81,11 @@ start_xvfb() {
 
 # start_app [args...]: starts the program and waits for its main window.
 start_app() {
-  (cd "$WORK" && exec "$APP_DIR/quillmere" "$@" >"$WORK/app.log" 2>&1) &
+  (cd "$WORK" && exec "$APP_DIR/$APP_NAME" "$@" >"$WORK/app.log" 2>&1) &
   APP_PID=$!
   MAIN_WIN=""
   for _ in $(seq 100); do
-    MAIN_WIN=$(xdotool search --onlyvisible --name '^TOrvane - ' 2>/dev/null | head -n1 || true)
+    MAIN_WIN=$(xdotool search --onlyvisible --name "$MAIN_TITLE" 2>/dev/null | head -n1 || true)
     [ -n "$MAIN_WIN" ] && break
     sleep 0.1
   done

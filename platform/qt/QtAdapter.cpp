@@ -1,0 +1,180 @@
+#include "QtAdapter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include "QtBackend.h"
+#include "QtPeers.h"
+#include "SysUtils.h"
+
+namespace {
+
+// The adopted window's side of a form: the window's events reach the form,
+// and the form's caption and show reach the window. Not a child of the
+// window: the form owns it, and the window's end frees the form.
+class TQtAdoptedWindow : public QObject, public TFormPeer {
+ public:
+  TQtAdoptedWindow(TForm& AForm, QWidget* Window) : FForm(AForm), FWindow(Window) {
+    // On the application, so that keys meant for any widget of the window
+    // pass here before Qt's own shortcuts see them.
+    qApp->installEventFilter(this);
+    TForm* Form = &FForm;
+    FWindowGone = QObject::connect(Window, &QObject::destroyed, [Form] { delete Form; });
+  }
+  ~TQtAdoptedWindow() override {
+    QObject::disconnect(FWindowGone);
+    if (qApp) qApp->removeEventFilter(this);
+  }
+
+  QWidget* Window() const { return FWindow; }
+
+  // The title follows only a caption the form was given: the window's own
+  // title stays until then.
+  void Changed() override {
+    if (!FWindow) return;
+    if (FForm.Caption() != FShownCaption) {
+      FShownCaption = FForm.Caption();
+      FWindow->setWindowTitle(ToQString(FShownCaption));
+    }
+    if (FForm.Visible() && !FWindow->isVisible()) FWindow->show();
+  }
+
+  void RequestClose() override {
+    if (FWindow)
+      FWindow->close();
+    else
+      FForm.CloseRequested();
+  }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    const auto Type = Event->type();
+    if (Watched == FWindow) {
+      // A restore from the taskbar shows the window again; only the show
+      // that makes the form visible runs its handlers.
+      if (Type == QEvent::Show && !FForm.Visible()) DispatchFromQt([this] { FForm.Show(); });
+      if (Type == QEvent::Close) return FilterClose(static_cast<QCloseEvent*>(Event));
+      if (Type == QEvent::ActivationChange) ReportActivation();
+      return false;
+    }
+    if (Type == QEvent::ShortcutOverride || Type == QEvent::KeyPress) return FilterKey(Watched, static_cast<QKeyEvent*>(Event));
+    return false;
+  }
+
+ private:
+  // An error in the question keeps the window: nothing is lost by staying.
+  bool FilterClose(QCloseEvent* Event) {
+    if (!FForm.Visible()) return false;
+    bool Closed = false;
+    DispatchFromQt([&] { Closed = FForm.CloseRequested(); });
+    if (Closed) return false;  // on to the window's own closeEvent
+    Event->ignore();
+    return true;
+  }
+
+  // As for the backend's own windows: once the activation's event has
+  // returned, and only with nothing of ours open over the window.
+  void ReportActivation() {
+    QTimer::singleShot(0, this, [this] {
+      if (!FWindow || !FWindow->isActiveWindow() || QApplication::activeModalWidget() ||
+          QApplication::activePopupWidget())
+        return;
+      DispatchFromQt([this] { FForm.Activated(); });
+    });
+  }
+
+  // The Alt shortcuts of the adopted menus' items, matched before Qt's
+  // shortcut map so that an entry's Alt+F is not ambiguous with a title's.
+  bool FilterKey(QObject* Watched, QKeyEvent* Key) {
+    auto* Widget = qobject_cast<QWidget*>(Watched);
+    if (!Widget || !FWindow || Widget->window() != FWindow || QApplication::activePopupWidget() ||
+        QApplication::activeModalWidget())
+      return false;
+    TMenuItem* Item = FindShortCutItem(ShortCutOf(Key->key(), Key->modifiers()));
+    if (!Item) return false;
+    if (Key->type() == QEvent::ShortcutOverride) {
+      Key->accept();
+      return true;
+    }
+    if (!Key->isAutoRepeat()) DispatchFromQt([Item] { Item->Click(); });
+    return true;
+  }
+
+  TMenuItem* FindShortCutItem(TShortCut Key) const {
+    for (int i = 0; i < FForm.ComponentCount(); ++i) {
+      auto* Root = dynamic_cast<TMenuItem*>(FForm.Components(i));
+      if (!Root || Root->Parent()) continue;
+      if (TMenuItem* Item = ::FindShortCutItem(Root, Key)) return Item;
+    }
+    return nullptr;
+  }
+
+  TForm& FForm;
+  QPointer<QWidget> FWindow;
+  QMetaObject::Connection FWindowGone;
+  std::string FShownCaption;
+};
+
+// An existing QMenu: the item's children become actions at its end.
+class TQtAdoptedMenuPeer : public TMenuItemPeer {
+ public:
+  explicit TQtAdoptedMenuPeer(QMenu* Menu) : FMenu(Menu) {}
+  void ChildAdded(TMenuItem& Child) override {
+    if (FMenu) Child.SetPeer(std::make_unique<TQtMenuItemPeer>(Child, FMenu.data()));
+  }
+
+ private:
+  QPointer<QMenu> FMenu;
+};
+
+}  // namespace
+
+TQtAdoptedApplication::TChecked TQtAdoptedApplication::CheckNoneYet() {
+  if (HasBackend() || Application) throw EInvalidOperation("An application object exists already");
+  return {};
+}
+
+TQtAdoptedApplication::TQtAdoptedApplication(TChecked, int Argc, char** Argv) {
+  SetBackend(CreateQtBackend());
+  std::string Program = ExecutablePath();
+  if (Program.empty() && Argc > 0) Program = Argv[0];
+  std::vector<std::string> Args{Program};
+  for (int i = 1; i < Argc; ++i) Args.emplace_back(Argv[i]);
+  SetCommandLine(std::move(Args));
+  SetTitle(FromQString(QGuiApplication::applicationDisplayName()));
+}
+
+TQtAdoptedApplication::~TQtAdoptedApplication() {
+  // The forms go while the backend still answers their message boxes.
+  DestroyComponents();
+  SetBackend(nullptr);
+}
+
+TQtAdoptedForm::TQtAdoptedForm(QWidget* Window) : TForm(Application) {
+  if (!Window) throw EInvalidOperation("An adopted form needs its window");
+  SetPeer(std::make_unique<TQtAdoptedWindow>(*this, Window));
+}
+
+QWidget* TQtAdoptedForm::Window() const {
+  auto* Adopted = dynamic_cast<TQtAdoptedWindow*>(Peer());
+  return Adopted ? Adopted->Window() : nullptr;
+}
+
+TQtAdoptedMenu::TQtAdoptedMenu(TQtAdoptedForm* Owner, QMenu* Menu) : TMenuItem(Owner) {
+  if (!Menu) throw EInvalidOperation("An adopted menu needs its QMenu");
+  SetPeer(std::make_unique<TQtAdoptedMenuPeer>(Menu));
+}
+
+QMetaObject::Connection ConnectCommand(QAction* Action, std::function<void()> Handler) {
+  return QObject::connect(Action, &QAction::triggered, Action,
+                          [Handler = std::move(Handler)] { DispatchFromQt(Handler); });
+}

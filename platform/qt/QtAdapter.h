@@ -1,0 +1,99 @@
+#pragma once
+
+// The platform's objects inside a Qt program that has its own QApplication,
+// QMainWindow, File QMenu and text widget: enough of them for a component
+// such as TOrvane to run that window's File menu. The only public header of
+// the platform that names Qt's classes.
+
+#include <QFile>
+#include <QMetaObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "Forms.h"
+#include "Menus.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+
+// The application object of a program that made its QApplication itself.
+// It installs the Qt backend in that QApplication (CreateQtBackend()), takes
+// the program's command line (ParamStr) and stands as the global
+// Application, whose message boxes and default error box the component
+// uses. Create one after the QApplication, before any window adopts a form,
+// and let it go before the QApplication: it frees the forms that are still
+// there, then the backend. Only one application object may exist at a time,
+// and no other backend may be installed.
+class TQtAdoptedApplication : public TApplication {
+ public:
+  // Argc and Argv as the QApplication left them (it takes out its own
+  // options). The title, shown above message boxes and in the error box,
+  // starts as the QApplication's display name.
+  TQtAdoptedApplication(int Argc, char** Argv) : TQtAdoptedApplication(CheckNoneYet(), Argc, Argv) {}
+  ~TQtAdoptedApplication() override;
+
+ private:
+  // Checked before the application object takes the global's place, so
+  // that a refused second one leaves the first in it.
+  struct TChecked {};
+  static TChecked CheckNoneYet();
+  TQtAdoptedApplication(TChecked, int Argc, char** Argv);
+};
+
+// A form whose window is an existing top-level QWidget (a QMainWindow)
+// instead of one the backend makes. The window's first show runs the form's
+// OnShow; a close of the window, by the user or by QWidget::close(), runs
+// OnCloseQuery first, and a refusal keeps the window open (the window's own
+// closeEvent runs only after an allowed close); activation runs OnActivate.
+// Alt shortcuts of the form's adopted menus' items (the recent entries)
+// work anywhere in the window. SetCaption sets the window's title; the
+// window's title is otherwise the program's.
+//
+// The form belongs to the window: it is freed when the window is, with
+// every part it owns (the component stores its list then), or at the latest
+// with the application object. Create it with new; never delete the window
+// from inside one of the form's handlers.
+class TQtAdoptedForm : public TForm {
+ public:
+  explicit TQtAdoptedForm(QWidget* Window);
+  QWidget* Window() const;
+};
+
+// A menu item that stands for an existing QMenu, to hand to a component as
+// its File menu. Items added to it (the recent entries and their separator)
+// appear after the QMenu's last action, in order; the QMenu's own actions
+// stay the program's. Owner is the adopted form whose window shows the
+// menu: it frees the item and matches its items' shortcuts.
+class TQtAdoptedMenu : public TMenuItem {
+ public:
+  TQtAdoptedMenu(TQtAdoptedForm* Owner, QMenu* Menu);
+};
+
+// Runs Handler each time Action is triggered, as every call from Qt into
+// the platform's objects runs: what it throws is shown in the application's
+// default error box (EAbort silently) and never unwinds into Qt's event
+// loop. The way for a program's own File menu actions to call a component
+// (Orvane->SaveFile()).
+QMetaObject::Connection ConnectCommand(QAction* Action, std::function<void()> Handler);
+
+// Runs Handler the same way, from any slot of the program's own.
+void DispatchFromQt(const std::function<void()>& Handler);
+
+// A file-name callback written with QString, for a setting that takes one
+// with std::string (TOrvane's OnOpen, OnSave, OnNew, OnNewFormCaption). The
+// name is converted as Qt converts file names (QFile::decodeName); a name
+// whose bytes are not valid in the system's encoding is kept whole only by
+// a std::string callback.
+template <class TCallback>
+auto WithQString(TCallback Callback) {
+  using TResult = std::invoke_result_t<TCallback&, const QString&>;
+  return std::function<TResult(const std::string&)>(
+      [Callback = std::move(Callback)](const std::string& FileName) mutable -> TResult {
+        return Callback(QFile::decodeName(QByteArray(FileName.data(), static_cast<qsizetype>(FileName.size()))));
+      });
+}

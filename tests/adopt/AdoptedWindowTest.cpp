@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <orvane/Orvane.h>
+#include <orvane/QtAdapter.h>
+#include <orvane/SysUtils.h>
+
+#include "../qt/ModalAnswerer.h"
+
+namespace {
+
+// A window as a Qt program writes it, before it meets the component.
+class TWindow : public QMainWindow {
+ public:
+  TWindow() : Edit(new QPlainTextEdit(this)) {
+    setCentralWidget(Edit);
+    Menu = menuBar()->addMenu(QStringLiteral("&File"));
+    Menu->addAction(QStringLiteral("&New"));
+    Menu->addAction(QStringLiteral("&Open..."));
+    Menu->addSeparator();
+    Menu->addAction(QStringLiteral("E&xit"));
+  }
+  QPlainTextEdit* Edit;
+  QMenu* Menu;
+  int OwnCloseEvents = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override {
+    ++OwnCloseEvents;
+    QMainWindow::closeEvent(Event);
+  }
+};
+
+std::string ReadAll(const std::filesystem::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::ostringstream Out;
+  Out << In.rdbuf();
+  return Out.str();
+}
+
+QString BoxText(QWidget* Box) {
+  auto* Message = qobject_cast<QMessageBox*>(Box);
+  return Message ? Message->text() : QStringLiteral("(not a message box)");
+}
+
+void Press(QWidget* Box, QMessageBox::StandardButton Button) {
+  if (auto* Message = qobject_cast<QMessageBox*>(Box)) Message->button(Button)->click();
+}
+
+class TAdoptedWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Folder = std::filesystem::temp_directory_path() /
+             ("quillmere-adopt-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder);
+  }
+  void TearDown() override {
+    delete Window.data();
+    App.reset();
+    QApplication::processEvents();
+    std::filesystem::remove_all(Folder);
+  }
+
+  std::string MakeFile(const std::string& Name, const std::string& Content) {
+    std::ofstream(Folder / Name, std::ios::binary) << Content;
+    return (Folder / Name).string();
+  }
+  void WriteRecentList(const std::vector<std::string>& Names) {
+    std::ofstream Ini(Folder / "Options.ini");
+    Ini << "[RecentFiles]\n";
+    for (size_t i = 0; i < Names.size(); ++i) Ini << "File" << i << "=" << Names[i] << "\n";
+  }
+
+  // The adoption as a program writes it, with the command line Args.
+  void Adopt(std::vector<std::string> Args = {}) {
+    Args.insert(Args.begin(), "adopt_tests");
+    std::vector<char*> Argv;
+    for (std::string& Arg : Args) Argv.push_back(Arg.data());
+    App = std::make_unique<TQtAdoptedApplication>(static_cast<int>(Argv.size()), Argv.data());
+    App->SetTitle("Adopted");
+    Window = new TWindow;
+    Form = new TQtAdoptedForm(Window);
+    Orvane = new TOrvane(Form);
+    Orvane->IniPath = Folder.string() + "/";
+    Orvane->SetFileMenu(new TQtAdoptedMenu(Form, Window->Menu));
+    Orvane->SetOpenDialog(new TOpenDialog(Form));
+    Orvane->SetSaveDialog(new TSaveDialog(Form));
+    Orvane->DefaultFileName = "Untitled.txt";
+    Orvane->OnOpen = WithQString([this](const QString& Name) {
+      Opened << Name;
+      return true;
+    });
+    Orvane->OnSave = [](const std::string&) { return true; };
+    Orvane->OnNew = [](const std::string&) { return true; };
+    Orvane->OnNewFormCaption = WithQString([this](const QString& Name) {
+      Window->setWindowTitle(QFileInfo(Name).fileName());
+    });
+    QObject::connect(Window->Edit, &QPlainTextEdit::textChanged, [this] { Orvane->FileChanged = true; });
+  }
+
+  void ShowWindow() {
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+  }
+
+  QStringList MenuTexts() const {
+    QStringList Texts;
+    for (QAction* Action : Window->Menu->actions())
+      if (Action->isVisible()) Texts << (Action->isSeparator() ? QStringLiteral("-") : Action->text());
+    return Texts;
+  }
+
+  static inline int Counter = 0;
+  std::filesystem::path Folder;
+  std::unique_ptr<TQtAdoptedApplication> App;
+  QPointer<TWindow> Window;
+  TQtAdoptedForm* Form = nullptr;
+  TOrvane* Orvane = nullptr;
+  QStringList Opened;
+};
+
+// The window's own show runs the component's: the command line's file
+// opens, through a callback in QString, and the recent entries follow the
+// QMenu's own last action.
+TEST_F(TAdoptedWindowTest, TheFirstShowOpensTheCommandLineFileAndTheRecentEntriesFollowTheMenu) {
+  const auto Named = MakeFile("brève note.txt", "named");
+  const auto Other = MakeFile("other.txt", "other");
+  WriteRecentList({Other});
+  Adopt({Named});
+  ShowWindow();
+  EXPECT_EQ(Opened, QStringList{QString::fromUtf8(Named.c_str())});
+  EXPECT_EQ(Window->windowTitle(), QStringLiteral("brève note.txt"));
+  const QStringList Expected{QStringLiteral("&New"),
+                             QStringLiteral("&Open..."),
+                             QStringLiteral("-"),
+                             QStringLiteral("E&xit"),
+                             QStringLiteral("-"),
+                             QStringLiteral("&1 ") + QString::fromUtf8(Named.c_str()) + QStringLiteral("\tAlt+1"),
+                             QStringLiteral("&2 ") + QString::fromUtf8(Other.c_str()) + QStringLiteral("\tAlt+2")};
+  EXPECT_EQ(MenuTexts(), Expected);
+
+  // A restore from the taskbar is a show too; only the first one counts.
+  Window->hide();
+  Window->show();
+  EXPECT_EQ(Opened.size(), 1);
+
+  Window->Menu->actions().last()->trigger();
+  EXPECT_EQ(Opened.last().toStdString(), Other);
+  EXPECT_EQ(Window->windowTitle(), QStringLiteral("other.txt"));
+  EXPECT_EQ(MenuTexts().at(5).toStdString(), "&1 " + Other + "\tAlt+1");
+}
+
+// Keys go to the text widget, yet an entry's Alt shortcut is the entry's.
+TEST_F(TAdoptedWindowTest, ARecentEntrysAltShortcutWorksFromTheTextWidget) {
+  const auto A = MakeFile("a.txt", "alpha");
+  const auto B = MakeFile("b.txt", "beta");
+  WriteRecentList({A, B});
+  Adopt();
+  ShowWindow();
+  Window->Edit->setFocus();
+  QTest::keyClick(Window->Edit, Qt::Key_2, Qt::AltModifier);
+  EXPECT_EQ(Opened, QStringList{QString::fromStdString(B)});
+  QTest::keyClick(Window->Edit, Qt::Key_2);
+  EXPECT_EQ(Window->Edit->toPlainText(), QStringLiteral("2"));
+}
+
+// Closing the window asks first; a refusal keeps it open and never reaches
+// the window's own closeEvent.
+TEST_F(TAdoptedWindowTest, ClosingAsksFirstAndARefusalKeepsTheWindow) {
+  Adopt();
+  ShowWindow();
+  QTest::keyClicks(Window->Edit, "words");
+  ASSERT_TRUE(Orvane->FileChanged) << "the edit's change did not reach the component";
+  QString Question;
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Box) {
+      Question = BoxText(Box);
+      Press(Box, QMessageBox::Cancel);
+    });
+    EXPECT_FALSE(Window->close());
+  }
+  EXPECT_EQ(Question.toStdString(), "File Untitled.txt has changed. Save Changes?");
+  EXPECT_TRUE(Window->isVisible());
+  EXPECT_EQ(Window->OwnCloseEvents, 0);
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([](QWidget* Box) { Press(Box, QMessageBox::No); });
+    EXPECT_TRUE(Window->close());
+  }
+  EXPECT_FALSE(Window->isVisible());
+  EXPECT_EQ(Window->OwnCloseEvents, 1);
+}
+
+// What a callback or a command throws is shown in the application's error
+// box under its title, and the program goes on where it was.
+TEST_F(TAdoptedWindowTest, AnErrorInACallbackOrACommandIsShownAndStaysOutOfQt) {
+  const auto A = MakeFile("a.txt", "alpha");
+  WriteRecentList({A});
+  Adopt();
+  ShowWindow();
+  Window->Menu->actions().last()->trigger();
+  ASSERT_EQ(Orvane->CurrentFileName(), A);
+  auto* Throwing = new QAction(QStringLiteral("Throw"), Window);
+  ConnectCommand(Throwing, [] { throw std::runtime_error("the command failed"); });
+  Orvane->OnOpen = [](const std::string&) -> bool { throw Exception("the disk is gone"); };
+  Orvane->OnSave = [](const std::string&) -> bool { throw Exception("the save failed"); };
+
+  struct TCase {
+    const char* Name;
+    std::function<void()> Act;
+    std::string Message;
+  };
+  const TCase Cases[] = {
+      {"RecentEntryOpen", [&] { Window->Menu->actions().last()->trigger(); }, "the disk is gone"},
+      {"OwnCommand", [&] { Throwing->trigger(); }, "the command failed"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QString Title, Text;
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Box) {
+      Title = Box->windowTitle();
+      Text = BoxText(Box);
+      Press(Box, QMessageBox::Ok);
+    });
+    C.Act();
+    EXPECT_EQ(Title, QStringLiteral("Adopted"));
+    EXPECT_EQ(Text.toStdString(), C.Message);
+  }
+  EXPECT_EQ(Orvane->CurrentFileName(), A);
+
+  // A save that throws while closing: the window stays, nothing is lost.
+  Orvane->FileChanged = true;
+  QString Error;
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([](QWidget* Box) { Press(Box, QMessageBox::Yes); });
+    Answers.Expect([&](QWidget* Box) {
+      Error = BoxText(Box);
+      Press(Box, QMessageBox::Ok);
+    });
+    EXPECT_FALSE(Window->close());
+  }
+  EXPECT_EQ(Error, QStringLiteral("the save failed"));
+  EXPECT_TRUE(Window->isVisible());
+  EXPECT_TRUE(Orvane->FileChanged);
+  EXPECT_EQ(ReadAll(A), "alpha");
+}
+
+// The form and its component go with the window, storing the list; when
+// the application object goes first, it frees them, and the window's end
+// later touches nothing.
+TEST_F(TAdoptedWindowTest, TheComponentGoesWithTheWindowOrTheApplicationWhicheverGoesFirst) {
+  for (const bool WindowFirst : {true, false}) {
+    SCOPED_TRACE(WindowFirst ? "WindowFirst" : "ApplicationFirst");
+    const auto Named = MakeFile("named.txt", "named");
+    std::filesystem::remove(Folder / "Options.ini");
+    Adopt({Named});
+    ShowWindow();
+    if (WindowFirst) {
+      delete Window.data();
+      EXPECT_EQ(ReadAll(Folder / "Options.ini"), "[RecentFiles]\nFile0=" + Named + "\n");
+      App.reset();
+    } else {
+      App.reset();
+      EXPECT_EQ(ReadAll(Folder / "Options.ini"), "[RecentFiles]\nFile0=" + Named + "\n");
+      Window->close();
+      delete Window.data();
+    }
+    QApplication::processEvents();
+  }
+}
+
+TEST_F(TAdoptedWindowTest, ASecondApplicationObjectIsRefusedAndTheFirstStays) {
+  Adopt();
+  char Name[] = "second";
+  char* Argv[] = {Name};
+  EXPECT_THROW(TQtAdoptedApplication(1, Argv), EInvalidOperation);
+  EXPECT_EQ(Application, App.get());
+}
+
+}  // namespace
