@@ -15,7 +15,15 @@
 #include "IniFiles.h"
 #include "Menus.h"
 
-// Returns true when the operation on the file succeeded.
+// The owner's work on the document's file: true when it succeeded. A
+// callback that fails tells the user why itself and returns false; the
+// component then shows nothing more and leaves its state as it was (name,
+// FileChanged, the list), and an operation that was waiting for it (a New
+// after the save-changes question's Yes) stops. What a callback throws
+// unwinds through the component to the event that started the command and
+// is shown in the application's default error box (EAbort silently): the
+// command stops there, the state stays as before the callback, and a close
+// request is refused.
 using TIOFunction = std::function<bool(const std::string& Filename)>;
 // The current file name has changed to FileName.
 using TSetCaption = std::function<void(const std::string& FileName)>;
@@ -28,7 +36,12 @@ using TSetCaption = std::function<void(const std::string& FileName)>;
 // OnOpen, OnSave and OnNew.
 //
 // The owner must be a form: the component hooks its show, close-query and
-// activation handlers at construction and chains the ones it found there.
+// activation handlers at construction and chains the ones it found there,
+// so the form's own handlers are set before the component is made; one set
+// afterwards replaces the component's hook. The form owns the component and
+// frees it with its other parts; the dialogs and the File menu given to it
+// stay the form's, and the component forgets each one that is freed. The
+// menu items it adds to the File menu belong to that menu.
 //
 // The component also watches the document's file on disk (CheckFileOnDisk):
 // a save asks before it replaces what another program wrote there, and when
@@ -41,29 +54,67 @@ class TOrvane : public TComponent {
   ~TOrvane() override;
 
   // Settings, in their declared order.
+
+  // The file, in IniPath, that keeps the recent list in its [RecentFiles]
+  // section (File0 the most recent); empty, the list is neither read nor
+  // stored. The rest of the file is kept as it was.
   std::string IniFileName = "Options.ini";
+  // The dialogs Save As and Open show; the form's, not owned. Without a
+  // Save dialog a new document can't be saved; without an Open dialog
+  // OpenFile opens nothing.
   TSaveDialog* SaveDialog() const { return FSaveDialog; }
   void SetSaveDialog(TSaveDialog* Value);
   TOpenDialog* OpenDialog() const { return FOpenDialog; }
   void SetOpenDialog(TOpenDialog* Value);
+  // How many recent files the list keeps (4; at most 35, one for each
+  // accelerator). A smaller value drops the oldest entries at once.
   int32_t MaxList() const { return FMaxList; }
   void SetMaxList(int32_t Value);
+  // The name of a new document, as New gives it to OnNewFormCaption and as
+  // the Save dialog first offers it.
   std::string DefaultFileName;
+  // The menu item whose submenu is the File menu; the form's, not owned.
+  // The recent entries go after its last item, behind a separator of
+  // their own. Without one the list is still read and stored, not shown.
   TMenuItem* FileMenu() const { return FFileMenu; }
   void SetFileMenu(TMenuItem* Value);
+  // Shown when the file to open does not exist (a recent entry's file is
+  // then taken off the list). "%s" is the file's name, as in the three
+  // texts below.
   std::string NotFoundString = "File %s not found.";
+  // The save-changes question (Yes, No, Cancel), asked before New, Open, a
+  // recent file and closing lose unsaved changes, and its title.
   std::string FileChangedString = "File %s has changed. Save Changes?";
   std::string FileChangedCaption = "Save changes";
+  // Loads the named file into the document. Called for Open, a recent
+  // entry, the command line's file, and a reload of the same name after
+  // another program changed it.
   TIOFunction OnOpen;
+  // Writes the document to the named file.
   TIOFunction OnSave;
+  // Empties the document. Its argument is the name of the document being
+  // replaced (the current file name before the New).
   TIOFunction OnNew;
+  // The current file name changed (Open, Save As, New, a recent file): the
+  // owner shows it, in the window's title usually.
   TSetCaption OnNewFormCaption;
+  // Each entry shows its accelerator ("&1 " to "&9 ", then "&A " to "&Z ")
+  // and answers Alt with it, anywhere in the window.
   bool AddShortcut = true;
+  // The image index each entry's menu item gets (-1, none); the Qt backend
+  // shows no images.
   int32_t NewItemImageIndex = -1;
+  // Off, the entries and their separator leave the File menu; the list is
+  // still kept and stored.
   bool EnableMenuList() const { return FEnableMenuList; }
   void SetEnableMenuList(bool Value);
+  // A recent entry that is chosen moves to the top of the list.
   bool MoveToTop = true;
+  // Which command-line parameter (ParamStr) names a file to open at the
+  // first show; 0, none.
   int32_t ParamCountLook = 1;
+  // At the first show, when no file was opened from the command line, New
+  // starts the document.
   bool LoadNewOnStart = true;
   // The folder under the user's configuration folder that keeps the list
   // when the program's own folder is not writable; empty stands for the
@@ -71,8 +122,13 @@ class TOrvane : public TComponent {
   // EInvalidOperation: the list would land outside a folder of its own.
   const std::string& ConfigFolderName() const { return FConfigFolderName; }
   void SetConfigFolderName(const std::string& Value);
+  // Watches the document's file for another program's changes (see the
+  // class's comment); off, saves and activations never look at the disk.
   bool CheckFileOnDisk = true;
+  // Asked (Yes, No) before a save replaces a file another program changed.
   std::string FileOnDiskChangedString = "File %s was changed by another program since it was opened. Overwrite it?";
+  // Asked (Yes, No) when the window is activated again, the file was
+  // changed by another program and the document has unsaved changes.
   std::string ReloadQueryString = "File %s was changed by another program. Reload it and lose your changes?";
   // The list is shared with other running copies: each user action that
   // changes it stores it at once, and a list another copy stores shows in
@@ -84,7 +140,10 @@ class TOrvane : public TComponent {
   // The document has unsaved changes; the owner raises it, the component
   // lowers it after every successful open, New and save.
   bool FileChanged = false;
-  // The folder that holds the INI file, ending in the path delimiter.
+  // The folder that holds the INI file, ending in the path delimiter. Set
+  // before the first show to choose it; left empty, the first show fills
+  // it: the program's own folder, or when that is not writable the user's
+  // configuration folder's ConfigFolderName (made at the first write).
   std::string IniPath;
 
   // The document commands of the File menu.

@@ -58,18 +58,21 @@ class TPeer {
   virtual void Changed() {}
 };
 
+// A menu item's peer: an action in its parent's menu, or a title in the bar.
 class TMenuItemPeer : public TPeer {
  public:
   // Child was appended to the item; give it a peer.
   virtual void ChildAdded(TMenuItem& Child) = 0;
 };
 
+// A form's peer: its window.
 class TFormPeer : public TPeer {
  public:
   // Ask the window to close through its usual close request.
   virtual void RequestClose() = 0;
 };
 
+// A memo's peer: the text view that shows and edits its buffer.
 class TMemoPeer : public TPeer {
  public:
   // The program replaced the memo's whole text; show the new one.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+// The root of the platform's classes: not copyable, freed through a base
+// pointer.
 class TObject {
  public:
   virtual ~TObject() = default;

@@ -6,6 +6,7 @@
 #include "Classes.h"
 #include "SysUtils.h"
 
+// An INI file that could not be read or written.
 class EIniFileException : public Exception {
  public:
   explicit EIniFileException(const std::string& Msg, int ErrorCode = 0) : Exception(Msg), FErrorCode(ErrorCode) {}

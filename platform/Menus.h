@@ -69,6 +69,7 @@ class TMenuItem : public TComponent {
   std::unique_ptr<TMenuItemPeer> FPeer;
 };
 
+// A form's menu bar (TForm::SetMenu); its titles are the children of Items.
 class TMainMenu : public TComponent {
  public:
   explicit TMainMenu(TComponent* AOwner);

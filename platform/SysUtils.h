@@ -21,26 +21,33 @@ class EAbort : public Exception {
   EAbort() : Exception("Operation aborted") {}
 };
 
+// An object is not of the class an operation needs (a component's owner
+// that is not a form).
 class EInvalidCast : public Exception {
  public:
   EInvalidCast() : Exception("Invalid class typecast") {}
 };
 
+// A call the object can't carry out as it stands (a menu index out of
+// range, a missing backend, a bad setting).
 class EInvalidOperation : public Exception {
  public:
   using Exception::Exception;
 };
 
+// Text that is not the number it should be (StrToInt).
 class EConvertError : public Exception {
  public:
   using Exception::Exception;
 };
 
+// A format string that does not fit its arguments (Format).
 class EFormatError : public Exception {
  public:
   using Exception::Exception;
 };
 
+// A string list position out of range.
 class EStringListError : public Exception {
  public:
   using Exception::Exception;
@@ -58,11 +65,13 @@ class EStreamError : public Exception {
   int FErrorCode;
 };
 
+// A file that could not be opened for reading.
 class EFOpenError : public EStreamError {
  public:
   using EStreamError::EStreamError;
 };
 
+// A file that could not be written.
 class EFCreateError : public EStreamError {
  public:
   using EStreamError::EStreamError;

@@ -49,18 +49,15 @@ class TQtAdoptedWindow : public QObject, public TFormPeer {
   }
 
   void RequestClose() override {
-    if (FWindow)
-      FWindow->close();
-    else
-      FForm.CloseRequested();
+    if (FWindow) FWindow->close();
   }
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     const auto Type = Event->type();
     if (Watched == FWindow) {
-      // A restore from the taskbar shows the window again; only the show
-      // that makes the form visible runs its handlers.
+      // Only the window's first show makes the form visible and runs its
+      // handlers; a restore from the taskbar is a show too.
       if (Type == QEvent::Show && !FForm.Visible()) DispatchFromQt([this] { FForm.Show(); });
       if (Type == QEvent::Close) return FilterClose(static_cast<QCloseEvent*>(Event));
       if (Type == QEvent::ActivationChange) ReportActivation();
@@ -71,12 +68,16 @@ class TQtAdoptedWindow : public QObject, public TFormPeer {
   }
 
  private:
+  // The question alone: the form stays shown for the window's whole life,
+  // so that a window its own closeEvent keeps open asks again at the next
+  // close, and a window shown again never runs the show handlers twice (a
+  // second start would open the command line's file over unsaved work).
   // An error in the question keeps the window: nothing is lost by staying.
   bool FilterClose(QCloseEvent* Event) {
     if (!FForm.Visible()) return false;
-    bool Closed = false;
-    DispatchFromQt([&] { Closed = FForm.CloseRequested(); });
-    if (Closed) return false;  // on to the window's own closeEvent
+    bool Allowed = false;
+    DispatchFromQt([&] { Allowed = FForm.CloseQuery(); });
+    if (Allowed) return false;  // on to the window's own closeEvent
     Event->ignore();
     return true;
   }

@@ -46,13 +46,16 @@ class TQtAdoptedApplication : public TApplication {
 };
 
 // A form whose window is an existing top-level QWidget (a QMainWindow)
-// instead of one the backend makes. The window's first show runs the form's
-// OnShow; a close of the window, by the user or by QWidget::close(), runs
-// OnCloseQuery first, and a refusal keeps the window open (the window's own
-// closeEvent runs only after an allowed close); activation runs OnActivate.
-// Alt shortcuts of the form's adopted menus' items (the recent entries)
-// work anywhere in the window. SetCaption sets the window's title; the
-// window's title is otherwise the program's.
+// instead of one the backend makes. The window's first show makes the form
+// visible and runs its OnShow, before the window is drawn; the form then
+// stays visible for the window's life, and later shows run nothing. Every
+// close of the window, by the user, QWidget::close() or the application's
+// quit, runs OnCloseQuery first: a refusal keeps the window open without
+// reaching its own closeEvent, which runs after an allowed close and may
+// still keep the window (the next close asks again). Activation runs
+// OnActivate. Alt shortcuts of the form's adopted menus' items (the recent
+// entries) work anywhere in the window. SetCaption sets the window's title;
+// until it is called the title is the program's.
 //
 // The form belongs to the window: it is freed when the window is, with
 // every part it owns (the component stores its list then), or at the latest

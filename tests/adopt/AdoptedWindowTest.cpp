@@ -39,11 +39,15 @@ class TWindow : public QMainWindow {
   QPlainTextEdit* Edit;
   QMenu* Menu;
   int OwnCloseEvents = 0;
+  bool OwnCloseRefuses = false;
 
  protected:
   void closeEvent(QCloseEvent* Event) override {
     ++OwnCloseEvents;
-    QMainWindow::closeEvent(Event);
+    if (OwnCloseRefuses)
+      Event->ignore();
+    else
+      QMainWindow::closeEvent(Event);
   }
 };
 
@@ -183,8 +187,9 @@ TEST_F(TAdoptedWindowTest, ARecentEntrysAltShortcutWorksFromTheTextWidget) {
 }
 
 // Closing the window asks first; a refusal keeps it open and never reaches
-// the window's own closeEvent.
-TEST_F(TAdoptedWindowTest, ClosingAsksFirstAndARefusalKeepsTheWindow) {
+// the window's own closeEvent. When that closeEvent keeps the window after
+// an allowed close, the next close asks again.
+TEST_F(TAdoptedWindowTest, EveryCloseAsksFirstAndARefusalKeepsTheWindow) {
   Adopt();
   ShowWindow();
   QTest::keyClicks(Window->Edit, "words");
@@ -201,13 +206,20 @@ TEST_F(TAdoptedWindowTest, ClosingAsksFirstAndARefusalKeepsTheWindow) {
   EXPECT_EQ(Question.toStdString(), "File Untitled.txt has changed. Save Changes?");
   EXPECT_TRUE(Window->isVisible());
   EXPECT_EQ(Window->OwnCloseEvents, 0);
-  {
+  for (const bool OwnRefuses : {true, false}) {
+    Window->OwnCloseRefuses = OwnRefuses;
     TModalAnswerer Answers;
     Answers.Expect([](QWidget* Box) { Press(Box, QMessageBox::No); });
-    EXPECT_TRUE(Window->close());
+    EXPECT_EQ(Window->close(), !OwnRefuses);
   }
   EXPECT_FALSE(Window->isVisible());
-  EXPECT_EQ(Window->OwnCloseEvents, 1);
+  EXPECT_EQ(Window->OwnCloseEvents, 2);
+  // Shown again, the window is the same document: nothing starts again.
+  {
+    TModalAnswerer NoQuestion;
+    Window->show();
+  }
+  EXPECT_TRUE(Orvane->FileChanged);
 }
 
 // What a callback or a command throws is shown in the application's error

@@ -56,6 +56,9 @@ fi
 grep -q '<svg' "$PREFIX/share/icons/hicolor/scalable/apps/quillmere.svg" || fail "the scalable icon is not SVG"
 [ -f "$PREFIX/lib/cmake/Orvane/OrvaneConfig.cmake" ] || fail "no OrvaneConfig.cmake"
 [ -f "$PREFIX/include/orvane/Orvane.h" ] || fail "no Orvane.h"
+[ -f "$PREFIX/include/orvane/QtAdapter.h" ] || fail "no QtAdapter.h"
+# Programs write <orvane/X.h>: only that folder lands under the include root.
+[ "$(ls -A "$PREFIX/include")" = orvane ] || fail "beside orvane/ in include/: $(ls -A "$PREFIX/include")"
 # The package files must not point back into the build or source tree.
 if grep -rlF -e "$TEST_BUILD" -e "$SOURCE" "$PREFIX/lib/cmake"; then
   fail "the installed tree names the build or source folder"
@@ -73,6 +76,20 @@ else
   cat "$WORK/consumer.log" >&2
   fail "the consumer project does not build against the installed tree"
 fi
+
+# Each example copied out of the tree, as a developer who has only the
+# installed package and the README would build it.
+for example in qt-editor form-editor; do
+  echo "== examples/$example copied out of the tree, built against the installed tree"
+  cp -r "$SOURCE/examples/$example" "$WORK/$example-source"
+  if ! { cmake -S "$WORK/$example-source" -B "$WORK/$example" -G Ninja -DCMAKE_PREFIX_PATH="$PREFIX" &&
+    cmake --build "$WORK/$example"; } >"$WORK/$example.log" 2>&1; then
+    cat "$WORK/$example.log" >&2
+    fail "examples/$example does not build against the installed tree"
+  elif [ ! -x "$WORK/$example/$example" ]; then
+    fail "examples/$example built no program"
+  fi
+done
 
 echo "== cpack -G DEB"
 cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$WORK/package" >"$WORK/cpack.log" 2>&1 || {
