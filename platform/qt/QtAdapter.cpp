@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QSessionManager>
 #include <QTimer>
 #include <QWidget>
 
@@ -152,9 +153,26 @@ TQtAdoptedApplication::TQtAdoptedApplication(TChecked, int Argc, char** Argv) {
   for (int i = 1; i < Argc; ++i) Args.emplace_back(Argv[i]);
   SetCommandLine(std::move(Args));
   SetTitle(FromQString(QGuiApplication::applicationDisplayName()));
+  FCommitData = QObject::connect(qApp, &QGuiApplication::commitDataRequest, [this](QSessionManager& Manager) {
+    if (!Manager.allowsInteraction()) return;
+    if (!SessionEndAllowed()) Manager.cancel();
+    Manager.release();
+  });
+}
+
+bool TQtAdoptedApplication::SessionEndAllowed() {
+  for (int i = 0; i < ComponentCount(); ++i) {
+    auto* Form = dynamic_cast<TQtAdoptedForm*>(Components(i));
+    if (!Form || !Form->Visible()) continue;
+    bool Allowed = false;
+    DispatchFromQt([&] { Allowed = Form->CloseQuery(); });
+    if (!Allowed) return false;
+  }
+  return true;
 }
 
 TQtAdoptedApplication::~TQtAdoptedApplication() {
+  QObject::disconnect(FCommitData);
   // The forms go while the backend still answers their message boxes.
   DestroyComponents();
   SetBackend(nullptr);

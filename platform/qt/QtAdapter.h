@@ -37,12 +37,20 @@ class TQtAdoptedApplication : public TApplication {
   TQtAdoptedApplication(int Argc, char** Argv) : TQtAdoptedApplication(CheckNoneYet(), Argc, Argv) {}
   ~TQtAdoptedApplication() override;
 
+  // The system's session is ending (QGuiApplication::commitDataRequest):
+  // true when every shown adopted form's close query lets it end. A
+  // refusal, or an error inside a query, cancels the logout, since ending
+  // would lose what the query guards.
+  bool SessionEndAllowed();
+
  private:
   // Checked before the application object takes the global's place, so
   // that a refused second one leaves the first in it.
   struct TChecked {};
   static TChecked CheckNoneYet();
   TQtAdoptedApplication(TChecked, int Argc, char** Argv);
+
+  QMetaObject::Connection FCommitData;
 };
 
 // A form whose window is an existing top-level QWidget (a QMainWindow)

@@ -222,6 +222,23 @@ TEST_F(TAdoptedWindowTest, EveryCloseAsksFirstAndARefusalKeepsTheWindow) {
   EXPECT_TRUE(Orvane->FileChanged);
 }
 
+// At the end of the system's session every shown adopted window asks, and
+// one that is never shown has nothing to lose.
+TEST_F(TAdoptedWindowTest, TheSessionsEndAsksEveryShownWindowAndCancelKeepsIt) {
+  Adopt();
+  ShowWindow();
+  Orvane->FileChanged = true;
+  TWindow Hidden;
+  auto* HiddenOrvane = new TOrvane(new TQtAdoptedForm(&Hidden));
+  HiddenOrvane->FileChanged = true;
+  for (const auto& [Button, Allowed] : {std::pair{QMessageBox::Cancel, false}, std::pair{QMessageBox::No, true}}) {
+    TModalAnswerer Answers;
+    Answers.Expect([Button = Button](QWidget* Box) { Press(Box, Button); });
+    EXPECT_EQ(App->SessionEndAllowed(), Allowed);
+  }
+  EXPECT_TRUE(Window->isVisible());
+}
+
 // What a callback or a command throws is shown in the application's error
 // box under its title, and the program goes on where it was.
 TEST_F(TAdoptedWindowTest, AnErrorInACallbackOrACommandIsShownAndStaysOutOfQt) {
