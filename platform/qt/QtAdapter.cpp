@@ -46,7 +46,9 @@ class TQtAdoptedWindow : public QObject, public TFormPeer {
       FShownCaption = FForm.Caption();
       FWindow->setWindowTitle(ToQString(FShownCaption));
     }
-    if (FForm.Visible() && !FWindow->isVisible()) FWindow->show();
+    // Form::Show before the window's own show; a window closed since stays
+    // closed whatever the form is told.
+    if (FForm.Visible() && !FWindowShown) FWindow->show();
   }
 
   void RequestClose() override {
@@ -59,7 +61,10 @@ class TQtAdoptedWindow : public QObject, public TFormPeer {
     if (Watched == FWindow) {
       // Only the window's first show makes the form visible and runs its
       // handlers; a restore from the taskbar is a show too.
-      if (Type == QEvent::Show && !FForm.Visible()) DispatchFromQt([this] { FForm.Show(); });
+      if (Type == QEvent::Show) {
+        FWindowShown = true;
+        if (!FForm.Visible()) DispatchFromQt([this] { FForm.Show(); });
+      }
       if (Type == QEvent::Close) return FilterClose(static_cast<QCloseEvent*>(Event));
       if (Type == QEvent::ActivationChange) ReportActivation();
       return false;
@@ -124,6 +129,7 @@ class TQtAdoptedWindow : public QObject, public TFormPeer {
   QPointer<QWidget> FWindow;
   QMetaObject::Connection FWindowGone;
   std::string FShownCaption;
+  bool FWindowShown = false;
 };
 
 // An existing QMenu: the item's children become actions at its end.

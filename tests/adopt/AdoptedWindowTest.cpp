@@ -214,6 +214,10 @@ TEST_F(TAdoptedWindowTest, EveryCloseAsksFirstAndARefusalKeepsTheWindow) {
   }
   EXPECT_FALSE(Window->isVisible());
   EXPECT_EQ(Window->OwnCloseEvents, 2);
+  // The form's caption is the window's title, and shows no closed window.
+  Form->SetCaption("Renamed");
+  EXPECT_EQ(Window->windowTitle(), QStringLiteral("Renamed"));
+  EXPECT_FALSE(Window->isVisible());
   // Shown again, the window is the same document: nothing starts again.
   {
     TModalAnswerer NoQuestion;
