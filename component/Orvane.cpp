@@ -148,7 +148,7 @@ void TOrvane::OwnerShow(TObject* Sender) {
     // the "x" beside the link. The name checked is the name opened.
     const std::string FileName = AbsoluteFileName(ParamStr(ParamCountLook));
     if (FileExists(FileName) && OnOpen) {
-      if (OnOpen(FileName)) {
+      if (OpenAtStart(FileName)) {
         SetCurrentFile(FileName);
         AddToRecent();
         UpdateMenu();
@@ -159,6 +159,15 @@ void TOrvane::OwnerShow(TObject* Sender) {
     }
   }
   if (LoadNewOnStart) NewFile();
+}
+
+// An error of the owner's open at start-up is reported like any other, and
+// the start goes on as after a failed open: the window still gets its new
+// document, so that a later Save never writes under an empty name.
+bool TOrvane::OpenAtStart(const std::string& FileName) {
+  bool Opened = false;
+  Dispatch([&] { Opened = OnOpen(FileName); });
+  return Opened;
 }
 
 void TOrvane::OwnerCloseQuery(TObject* Sender, bool& CanClose) {

@@ -155,6 +155,7 @@ class TOrvane : public TComponent {
   void SaveFileAs();
 
   // The owner's hooks, installed at construction.
+  bool OpenAtStart(const std::string& FileName);
   void OwnerShow(TObject* Sender);
   void OwnerCloseQuery(TObject* Sender, bool& CanClose);
   void OwnerActivate(TObject* Sender);

@@ -211,6 +211,10 @@ TEST_F(TOrvaneTest, ErrorInTheShowHookIsReportedAndTheWindowShown) {
   EXPECT_EQ(Script->Boxes()[0].Text, "Cannot open file start.txt");
   EXPECT_EQ(Script->Boxes()[0].Title, "Quillmere");
   EXPECT_EQ(Script->Boxes()[0].Flags, MB_OK | MB_ICONERROR);
+  // The start goes on as after a failed open: a new document, which Save
+  // names through the dialog rather than writing under an empty name.
+  EXPECT_TRUE(Orvane->IsNewFile());
+  EXPECT_FALSE(Orvane->CurrentFileName().empty());
 }
 
 // ---- The close hook and the owner's own close-query handler ----
