@@ -165,6 +165,8 @@ bool TMainForm::OrvaneOpen(const std::string& Filename) {
   } catch (const EFOpenError& E) {
     Application->MessageBox(E.Message(), std::nullopt, MB_OK | MB_ICONERROR);
     return false;
+  } catch (const EAbort&) {
+    return false;  // the user stopped the load: the document is as it was
   }
 }
 
@@ -184,6 +186,8 @@ bool TMainForm::OrvaneSave(const std::string& Filename) {
   } catch (const EFCreateError& E) {
     Application->MessageBox(E.Message(), std::nullopt, MB_OK | MB_ICONERROR);
     return false;
+  } catch (const EAbort&) {
+    return false;  // the user stopped the save: the old file stands whole
   }
 }
 

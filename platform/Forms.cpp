@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "Dialogs.h"
+#include "Progress.h"
 #include "SysUtils.h"
 
 TApplication* Application = nullptr;
@@ -97,6 +98,9 @@ void TApplication::Terminate() {
 
 bool TApplication::SessionEndAllowed() {
   if (!FMainForm) return true;
+  // A load or a save under way can neither be asked about now nor cut
+  // short: the text it holds would be lost.
+  if (SlicedWorkRunning()) return false;
   bool Allowed = false;
   Dispatch([&] { Allowed = FMainForm->CloseQuery(); });
   return Allowed;

@@ -105,6 +105,7 @@ class TApplication : public TComponent {
   // The system's session is ending: true when the main form lets it end.
   // The form's close query decides; an error inside it is shown in the
   // default error box and refuses, since ending would lose what it guards.
+  // While a load or a save runs (RunSliced) it refuses without asking.
   bool SessionEndAllowed();
 
   // Title absent: the application's title stands above the text.

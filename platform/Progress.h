@@ -22,4 +22,10 @@ class TSlicedWork {
 // other command can start until it is over. Raises EAbort when the user
 // cancelled: the caller then drops Work, whose destructor undoes what it
 // started. An exception of Step reaches the caller, the dialog gone.
+// One runs at a time: a call while another runs raises EInvalidOperation.
 void RunSliced(TSlicedWork& Work, const std::string& Caption, const std::string& FileName);
+
+// True while RunSliced runs. What would start on its own meanwhile (a
+// reload, an update of the recent list, a drop, the session-end question)
+// waits until it is over, or is refused where it can't wait.
+bool SlicedWorkRunning();

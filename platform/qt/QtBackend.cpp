@@ -212,6 +212,9 @@ class TQtBackend : public TBackend {
     if (FRunning) QCoreApplication::exit(0);
   }
   std::unique_ptr<TPeer> WatchFolder(TFolderWatcher& Watcher) override { return CreateQtFolderWatch(Watcher); }
+  void RunSliced(TSlicedWork& Work, const std::string& Caption, const std::string& FileName) override {
+    RunSlicedWithDialog(Work, Caption, FileName, DialogParent());
+  }
 
  private:
   // The session is ending: the main form may refuse, as at a close request.

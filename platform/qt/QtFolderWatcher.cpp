@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "FolderWatcher.h"
+#include "Progress.h"
 #include "SysUtils.h"
 #include "QtPeers.h"
 
@@ -46,9 +47,10 @@ class TQtFolderWatch : public TPeer {
   }
 
   // Entries shown in an open menu, or counted by a dialog's caller, must not
-  // move under the user: wait until the program has nothing open.
+  // move under the user: wait until the program has nothing open and no
+  // load or save running.
   void Deliver() {
-    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget() || SlicedWorkRunning()) {
       FDelay->start(WaitMs);
       return;
     }

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "Controls.h"
+#include "Progress.h"
 #include "QtPeers.h"
 
 TQtFormWindow::TQtFormWindow(TForm& AForm) : FForm(AForm), FClient(new QWidget(this)) {
@@ -129,10 +130,18 @@ void TQtFormWindow::closeEvent(QCloseEvent* Event) {
 void TQtFormWindow::changeEvent(QEvent* Event) {
   QMainWindow::changeEvent(Event);
   if (Event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
-  QTimer::singleShot(0, this, [this] {
-    if (!isActiveWindow() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
-    DispatchFromQt([this] { FForm.Activated(); });
-  });
+  QTimer::singleShot(0, this, [this] { ReportActivation(); });
+}
+
+// A load or a save that runs now holds the check until it has ended: the
+// document is not the owner's to reload meanwhile.
+void TQtFormWindow::ReportActivation() {
+  if (SlicedWorkRunning()) {
+    AfterSlicedWork(this, [this] { ReportActivation(); });
+    return;
+  }
+  if (!isActiveWindow() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+  DispatchFromQt([this] { FForm.Activated(); });
 }
 
 void TQtFormWindow::resizeEvent(QResizeEvent* Event) {
@@ -155,20 +164,26 @@ bool TQtFormWindow::FilterDrop(QEvent* Event) {
   if (Drop->mimeData())
     for (const QUrl& Url : Drop->mimeData()->urls())
       if (Url.isLocalFile()) FileNames.push_back(QFile::encodeName(Url.toLocalFile()).toStdString());
-  if (FileNames.empty() || !FForm.OnDropFiles) return false;
+  if (FileNames.empty() || !FForm.OnDropFiles || SlicedWorkRunning()) return false;
   Drop->setDropAction(Qt::CopyAction);
   Drop->accept();
   if (Event->type() == QEvent::Drop) {
     // After the drop's event has returned: the program the file came from
     // is not held up by a question we may ask.
-    TForm* Form = &FForm;
-    QTimer::singleShot(0, this, [Form, FileNames] {
-      DispatchFromQt([&] {
-        if (Form->OnDropFiles) Form->OnDropFiles(Form, FileNames);
-      });
-    });
+    QTimer::singleShot(0, this, [this, FileNames] { DeliverDrop(FileNames); });
   }
   return true;
+}
+
+// A drop taken just before a load or a save started waits for its end.
+void TQtFormWindow::DeliverDrop(const std::vector<std::string>& FileNames) {
+  if (SlicedWorkRunning()) {
+    AfterSlicedWork(this, [this, FileNames] { DeliverDrop(FileNames); });
+    return;
+  }
+  DispatchFromQt([&] {
+    if (FForm.OnDropFiles) FForm.OnDropFiles(&FForm, FileNames);
+  });
 }
 
 bool TQtFormWindow::eventFilter(QObject* Watched, QEvent* Event) {
@@ -180,8 +195,10 @@ bool TQtFormWindow::eventFilter(QObject* Watched, QEvent* Event) {
   }
   if (Type != QEvent::ShortcutOverride && Type != QEvent::KeyPress) return QMainWindow::eventFilter(Watched, Event);
   auto* Widget = qobject_cast<QWidget*>(Watched);
-  // Only keys for this window, with no menu dropped down and no dialog up.
-  if (!Widget || Widget->window() != this || QApplication::activePopupWidget() || QApplication::activeModalWidget())
+  // Only keys for this window, with no menu dropped down, no dialog up and
+  // no load or save running.
+  if (!Widget || Widget->window() != this || QApplication::activePopupWidget() || QApplication::activeModalWidget() ||
+      SlicedWorkRunning())
     return QMainWindow::eventFilter(Watched, Event);
   auto* Key = static_cast<QKeyEvent*>(Event);
   const TShortCut Value = ShortCutOf(Key->key(), Key->modifiers());

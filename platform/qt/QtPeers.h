@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Backend.h"
 #include "Forms.h"
@@ -19,6 +20,7 @@ class QAction;
 class QWidget;
 class TControl;
 class TFolderWatcher;
+class TSlicedWork;
 
 inline QString ToQString(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size())); }
 inline std::string FromQString(const QString& S) { return S.toUtf8().toStdString(); }
@@ -28,6 +30,14 @@ inline std::string FromQString(const QString& S) { return S.toUtf8().toStdString
 // the call, so it is deleted later instead of at once.
 void DispatchFromQt(const std::function<void()>& Handler);
 void DeleteQtObject(QObject* Object);
+
+// Runs Work in slices inside a modal loop of its own, with a progress
+// dialog over Parent once it takes a while (Progress.h).
+void RunSlicedWithDialog(TSlicedWork& Work, const std::string& Caption, const std::string& FileName,
+                         QWidget* Parent);
+// Runs Action, from an event of its own, once the sliced work that runs now
+// has ended; dropped when Context goes first. Only while SlicedWorkRunning().
+void AfterSlicedWork(QObject* Context, std::function<void()> Action);
 
 // A peer that watches a folder with QFileSystemWatcher.
 std::unique_ptr<TPeer> CreateQtFolderWatch(TFolderWatcher& Watcher);
@@ -58,6 +68,8 @@ class TQtFormWindow : public QMainWindow, public TFormPeer {
   void LayoutControls();
   void FocusFirstControl();
   bool FilterDrop(QEvent* Event);
+  void ReportActivation();
+  void DeliverDrop(const std::vector<std::string>& FileNames);
 
   TForm& FForm;
   QWidget* FClient;

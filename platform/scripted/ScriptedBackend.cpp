@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Forms.h"
+#include "Progress.h"
+#include "SysUtils.h"
 
 class TScriptedWatch : public TPeer {
  public:
@@ -22,9 +24,14 @@ void TScriptedBackend::AnswerDialog(std::optional<std::string> FileName) {
   FAnswers.push_back({true, 0, std::move(FileName)});
 }
 
+void TScriptedBackend::AnswerProgress(std::optional<int> CancelAfterSteps) {
+  FProgressAnswers.push_back(CancelAfterSteps);
+}
+
 void TScriptedBackend::ClearRecords() {
   FBoxes.clear();
   FDialogs.clear();
+  FSlicedRuns.clear();
   FUnexpected.clear();
 }
 
@@ -70,6 +77,27 @@ std::optional<TFileIdentity> TScriptedBackend::FileIdentity(const std::string& F
 }
 
 void TScriptedBackend::ShowForm(TForm&) {}
+
+void TScriptedBackend::RunSliced(TSlicedWork& Work, const std::string& Caption, const std::string& FileName) {
+  std::optional<int> CancelAt;
+  if (!FProgressAnswers.empty()) {
+    CancelAt = FProgressAnswers.front();
+    FProgressAnswers.pop_front();
+  }
+  FSlicedRuns.push_back({Caption, FileName, 0, false});
+  // By index: the work's own steps may start another run that is recorded.
+  const size_t Run = FSlicedRuns.size() - 1;
+  for (;;) {
+    if (CancelAt && FSlicedRuns[Run].Steps == *CancelAt && Work.CanCancel()) {
+      FSlicedRuns[Run].Cancelled = true;
+      throw EAbort();
+    }
+    if (!Work.Step()) break;
+    ++FSlicedRuns[Run].Steps;
+  }
+  if (CancelAt && FSlicedRuns[Run].Steps < *CancelAt)
+    FUnexpected.push_back("sliced work of " + FileName + " ended before its cancel");
+}
 
 std::unique_ptr<TPeer> TScriptedBackend::WatchFolder(TFolderWatcher& Watcher) {
   return std::make_unique<TScriptedWatch>(*this, Watcher);

@@ -25,11 +25,24 @@ class TScriptedBackend : public TBackend {
     TFileDialogKind Kind;
     std::string FileNameOffered;
   };
+  // A run of sliced work (Progress.h), as its progress dialog would show it.
+  struct TSlicedRun {
+    std::string Caption;
+    std::string FileName;
+    int Steps;  // the steps that ran
+    bool Cancelled;
+  };
 
   // Queue the answer to the next message box that asks a question.
   void AnswerBox(int ButtonId);
   // Queue the answer to the next file dialog: a name, or nullopt to cancel.
   void AnswerDialog(std::optional<std::string> FileName);
+  // Queue what the user does during the next run of sliced work: press
+  // Cancel once CancelAfterSteps steps have run, or nothing (nullopt). A run
+  // with nothing queued runs to its end. A press while the work can't be
+  // cancelled does nothing, as on a disabled button; work that ends before
+  // the press was due is recorded as unexpected.
+  void AnswerProgress(std::optional<int> CancelAfterSteps);
 
   // The file FileName stands on disk as Identity, or is gone (nullopt),
   // whatever the disk says; ForgetFile hands it back to the disk.
@@ -40,9 +53,10 @@ class TScriptedBackend : public TBackend {
 
   const std::vector<TBoxShown>& Boxes() const { return FBoxes; }
   const std::vector<TDialogShown>& Dialogs() const { return FDialogs; }
+  const std::vector<TSlicedRun>& SlicedRuns() const { return FSlicedRuns; }
   const std::vector<std::string>& Unexpected() const { return FUnexpected; }
   // Answers queued but never asked for.
-  size_t PendingAnswers() const { return FAnswers.size(); }
+  size_t PendingAnswers() const { return FAnswers.size() + FProgressAnswers.size(); }
   void ClearRecords();
 
   int MessageBox(const std::string& Text, const std::optional<std::string>& Title, int Flags) override;
@@ -51,6 +65,7 @@ class TScriptedBackend : public TBackend {
   void ShowForm(TForm& Form) override;
   void Run() override {}
   void Terminate() override { FTerminated = true; }
+  void RunSliced(TSlicedWork& Work, const std::string& Caption, const std::string& FileName) override;
   bool Terminated() const { return FTerminated; }
 
   // Folders are watched by hand: ChangeFolder tells every watcher of Folder
@@ -67,8 +82,10 @@ class TScriptedBackend : public TBackend {
   };
 
   std::deque<TAnswer> FAnswers;
+  std::deque<std::optional<int>> FProgressAnswers;
   std::vector<TBoxShown> FBoxes;
   std::vector<TDialogShown> FDialogs;
+  std::vector<TSlicedRun> FSlicedRuns;
   std::vector<std::string> FUnexpected;
   std::map<std::string, std::optional<TFileIdentity>> FFiles;
   bool FTerminated = false;
