@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "Progress.h"
 #include "QtBackend.h"
 #include "QtPeers.h"
 #include "SysUtils.h"
@@ -91,12 +92,19 @@ class TQtAdoptedWindow : public QObject, public TFormPeer {
   // As for the backend's own windows: once the activation's event has
   // returned, and only with nothing of ours open over the window.
   void ReportActivation() {
-    QTimer::singleShot(0, this, [this] {
-      if (!FWindow || !FWindow->isActiveWindow() || QApplication::activeModalWidget() ||
-          QApplication::activePopupWidget())
-        return;
-      DispatchFromQt([this] { FForm.Activated(); });
-    });
+    QTimer::singleShot(0, this, [this] { CheckActivation(); });
+  }
+
+  // A load or a save that runs now holds the check until it has ended.
+  void CheckActivation() {
+    if (SlicedWorkRunning()) {
+      AfterSlicedWork(this, [this] { CheckActivation(); });
+      return;
+    }
+    if (!FWindow || !FWindow->isActiveWindow() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget())
+      return;
+    DispatchFromQt([this] { FForm.Activated(); });
   }
 
   // The Alt shortcuts of the adopted menus' items, matched before Qt's
@@ -104,7 +112,7 @@ class TQtAdoptedWindow : public QObject, public TFormPeer {
   bool FilterKey(QObject* Watched, QKeyEvent* Key) {
     auto* Widget = qobject_cast<QWidget*>(Watched);
     if (!Widget || !FWindow || Widget->window() != FWindow || QApplication::activePopupWidget() ||
-        QApplication::activeModalWidget())
+        QApplication::activeModalWidget() || SlicedWorkRunning())
       return false;
     TMenuItem* Item = FindShortCutItem(ShortCutOf(Key->key(), Key->modifiers()));
     if (!Item) return false;
@@ -167,6 +175,8 @@ TQtAdoptedApplication::TQtAdoptedApplication(TChecked, int Argc, char** Argv) {
 }
 
 bool TQtAdoptedApplication::SessionEndAllowed() {
+  // A load or a save under way can neither be asked about now nor cut short.
+  if (SlicedWorkRunning()) return false;
   for (int i = 0; i < ComponentCount(); ++i) {
     auto* Form = dynamic_cast<TQtAdoptedForm*>(Components(i));
     if (!Form || !Form->Visible()) continue;

@@ -14,6 +14,7 @@
 
 #include "Forms.h"
 #include "MainFrm.h"
+#include "Progress.h"
 #include "ScriptedBackend.h"
 #include "SysUtils.h"
 
@@ -335,6 +336,30 @@ TEST_F(TMainFormTest, UnreadableFileIsNamedInAnErrorBox) {
   ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);
   ASSERT_TRUE(WIFEXITED(Status));
   EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: opened anyway, 2: no error box naming the file, 3: could not drop root";
+}
+
+// A logout while a load or a save runs can't be asked about: the question
+// would come over the half-done work. It is refused, and asked again later.
+TEST_F(TMainFormTest, WhileAFileOperationRunsTheSessionEndIsRefusedWithoutAQuestion) {
+  Start();
+  MainForm->Memo1->SetText("typed");
+  ASSERT_TRUE(MainForm->Orvane->FileChanged);
+  struct TWork : TSlicedWork {
+    bool Step() override {
+      Allowed = Allowed || Application->SessionEndAllowed();
+      return ++Done < 3;
+    }
+    double Progress() const override { return Done / 3.0; }
+    int Done = 0;
+    bool Allowed = false;
+  } Work;
+  RunSliced(Work, "Saving", Prefix + "a.txt");
+  EXPECT_FALSE(Work.Allowed);
+  EXPECT_TRUE(Script->Boxes().empty());
+
+  Script->AnswerBox(IDCANCEL);
+  EXPECT_FALSE(Application->SessionEndAllowed());
+  EXPECT_EQ(Script->Boxes().size(), 1u);
 }
 
 }  // namespace
