@@ -163,8 +163,12 @@ class TSlicedRun {
   void Run() {
     if (Turn()) RunLoop();
     if (FDialog) {
+      const bool HadKeyboard = FDialog->isActiveWindow();
       FDialog->hide();
       delete FDialog.data();
+      // The keyboard goes back to the window, as a window manager would
+      // give it; without one it would go nowhere.
+      if (HadKeyboard && FParent) FParent->activateWindow();
     }
     if (FError) std::rethrow_exception(FError);
     if (FCancelled) throw EAbort();

@@ -271,7 +271,7 @@ TEST_F(TProgressTest, BeforeTheWindowIsUpTheDialogStandsAlone) {
   EXPECT_FALSE(WindowShown);
 }
 
-TEST_F(TProgressTest, AListChangeAndADropThatCameMeanwhileWaitForTheEnd) {
+TEST_F(TProgressTest, AListChangeADropAndAnActivationThatCameMeanwhileWaitForTheEnd) {
   const auto Dropped = MakeFile("dropped.txt", "from the drop");
   ShowWindow();
   auto* Memo = WidgetOf<TQtTextView>(Form->Memo1);
@@ -290,10 +290,21 @@ TEST_F(TProgressTest, AListChangeAndADropThatCameMeanwhileWaitForTheEnd) {
   QApplication::sendEvent(Memo->viewport(), &Drop);
   ASSERT_TRUE(Drop.isAccepted());
 
+  int Activations = 0;
+  Form->OnActivate = [&, Chained = Form->OnActivate](TObject* Sender) {
+    ++Activations;
+    if (Chained) Chained(Sender);
+  };
+
   TSleepyWork Work(50, 20ms);
   bool EnterAccepted = true;
   Work.OnStep = [&](int Done) {
-    if (Done == 2) MakeFile("other.txt", "x");
+    if (Done == 2) {
+      MakeFile("other.txt", "x");
+      // The user turns to another program and back.
+      QApplication::setActiveWindow(nullptr);
+      QApplication::setActiveWindow(Window());
+    }
     if (Done == 45) {
       QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(Memo->viewport(), &Enter);
@@ -305,8 +316,13 @@ TEST_F(TProgressTest, AListChangeAndADropThatCameMeanwhileWaitForTheEnd) {
   EXPECT_EQ(Changes, 0);
   EXPECT_EQ(Memo->Text(), Text);
   EXPECT_FALSE(EnterAccepted);
+  EXPECT_EQ(Activations, 0);
 
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Changes > 0 && Memo->Text() == "from the drop"; }, 3000));
+  (void)QTest::qWaitFor([&] { return Changes > 0 && Memo->Text() == "from the drop" && Activations > 0; }, 3000);
+  EXPECT_GT(Changes, 0);
+  EXPECT_EQ(Memo->Text(), "from the drop");
+  EXPECT_GT(Activations, 0);
+  EXPECT_TRUE(Window()->isActiveWindow());
 }
 
 }  // namespace
