@@ -184,9 +184,12 @@ class TSlicedRun {
       if (!Turn()) Loop.quit();
     });
     Slicer.start(0);
-    // Another loop's end (the program asked to quit) can't end the work
-    // half-way: it goes on until it is done or cancelled.
-    while (FRunning) Loop.exec();
+    Loop.exec();
+    // The program was asked to quit meanwhile, which ends every loop and
+    // lets no new one run: the work can't be left half-way, so it goes on
+    // to its end without one.
+    while (FRunning && Turn()) {
+    }
     FBlocker = nullptr;
   }
 
