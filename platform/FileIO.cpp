@@ -196,40 +196,18 @@ bool KeepOwner(int Fd, const TTarget& Target) {
   return false;
 }
 
-enum class TReplaceResult { Replaced, OwnerNotKept };
-
-// Writes Bytes to a temporary file and renames it over Path. With
-// OwnerRequired, stops before writing anything when Path's owner or group
-// can't be kept.
-TReplaceResult ReplaceFile(const std::string& Path, std::string_view Bytes, const TTarget& Target, bool OwnerRequired) {
+// Writes Bytes to a temporary file and renames it over Path.
+void ReplaceFile(const std::string& Path, std::string_view Bytes, const TTarget& Target) {
   if (ExtractFileName(Path).empty()) Fail(Path.empty() ? ENOENT : EISDIR);
-  // A new file gets 0666 less the umask (or the folder's default ACL) from
-  // the kernel itself; an existing file's mode is applied once the owner is
-  // settled, and until then no one else can read the temporary file.
   TTempFile Temp(Path, Target.Exists ? 0600 : 0666);
   if (Target.Exists) {
-    if (!KeepOwner(Temp.Fd(), Target) && OwnerRequired) return TReplaceResult::OwnerNotKept;
-    // After fchown, which may clear set-id bits.
+    KeepOwner(Temp.Fd(), Target);
     if (::fchmod(Temp.Fd(), Target.St.st_mode & 07777) != 0) Fail(errno);
   }
   WriteAll(Temp.Fd(), Bytes);
   SyncFd(Temp.Fd());
   Temp.RenameTo(Path);
   SyncFolder(FolderOf(Path));
-  return TReplaceResult::Replaced;
-}
-
-// Can't be atomic: the file is overwritten first and cut to length after, so
-// that a failure part way still finds the old bytes beyond the new ones
-// rather than an emptied file, and rewriting blocks the file already owns
-// doesn't need free space.
-void WriteInPlace(const std::string& Path, std::string_view Bytes) {
-  TFd Fd(::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-  if (Fd.Get() < 0) Fail(errno);
-  WriteAll(Fd.Get(), Bytes);
-  if (::ftruncate(Fd.Get(), static_cast<off_t>(Bytes.size())) != 0) Fail(errno);
-  SyncFd(Fd.Get());
-  Fd.Close();
 }
 
 // The file a chain of symbolic links ends at, which need not exist yet.
@@ -253,28 +231,94 @@ std::string ResolveLinks(const std::string& FileName) {
 
 bool IsPermissionError(int Err) { return Err == EACCES || Err == EPERM; }
 
-void SaveResolved(const std::string& Path, std::string_view Bytes) {
-  const TTarget Target = InspectTarget(Path);
-  // A rename needs only the folder's permission, so the file's own is asked
-  // first: a file the user may not write is refused as a direct write would
-  // refuse it. With the effective ids, as open() checks; root keeps its
-  // rights. No trial open: it would block on a FIFO and wake file watchers.
-  if (Target.Exists && ::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) != 0) Fail(errno);
-  // Replacing one of several names would split it from the others.
-  if (Target.Exists && Target.St.st_nlink > 1) return WriteInPlace(Path, Bytes);
-  try {
-    if (ReplaceFile(Path, Bytes, Target, true) == TReplaceResult::Replaced) {
-      RemoveStaleTemporaries(Path);
-      return;
-    }
-  } catch (const TSysFailure& E) {
-    // A folder we may not write to, holding a file we may.
-    if (!Target.Exists || !IsPermissionError(E.Err)) throw;
+}  // namespace
+
+struct TFileSave::TState {
+  std::string FileName, Path;
+  TTarget Target;
+  std::unique_ptr<TTempFile> Temp;  // none when the save writes in place
+  std::unique_ptr<TFd> InPlace;
+  uint64_t Size = 0;
+
+  void OpenInPlace() {
+    InPlace = std::make_unique<TFd>(::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (InPlace->Get() < 0) Fail(errno);
   }
-  WriteInPlace(Path, Bytes);
+
+  // A temporary file with the target's owner, group and mode; none where
+  // the owner can't be kept or the folder can't take one.
+  void MakeTemporary() {
+    if (ExtractFileName(Path).empty()) Fail(Path.empty() ? ENOENT : EISDIR);
+    try {
+      // A new file gets 0666 less the umask (or the folder's default ACL)
+      // from the kernel itself; an existing file's mode is applied once the
+      // owner is settled, and until then no one else can read the file.
+      auto Made = std::make_unique<TTempFile>(Path, Target.Exists ? 0600 : 0666);
+      if (Target.Exists) {
+        if (!KeepOwner(Made->Fd(), Target)) return;
+        // After fchown, which may clear set-id bits.
+        if (::fchmod(Made->Fd(), Target.St.st_mode & 07777) != 0) Fail(errno);
+      }
+      Temp = std::move(Made);
+    } catch (const TSysFailure& E) {
+      // A folder we may not write to, holding a file we may.
+      if (!Target.Exists || !IsPermissionError(E.Err)) throw;
+    }
+  }
+};
+
+TFileSave::TFileSave(const std::string& FileName) : F(std::make_unique<TState>()) {
+  F->FileName = FileName;
+  try {
+    F->Path = ResolveLinks(FileName);
+    F->Target = InspectTarget(F->Path);
+    // A rename needs only the folder's permission, so the file's own is
+    // asked first: a file the user may not write is refused as a direct
+    // write would refuse it. With the effective ids, as open() checks; root
+    // keeps its rights. No trial open: it would block on a FIFO and wake
+    // file watchers.
+    if (F->Target.Exists && ::faccessat(AT_FDCWD, F->Path.c_str(), W_OK, AT_EACCESS) != 0) Fail(errno);
+    // Replacing one of several names would split it from the others.
+    if (!F->Target.Exists || F->Target.St.st_nlink <= 1) F->MakeTemporary();
+    if (!F->Temp) F->OpenInPlace();
+  } catch (const TSysFailure& E) {
+    FailCreate(FileName, E.Err);
+  }
 }
 
-}  // namespace
+TFileSave::~TFileSave() = default;
+
+bool TFileSave::InPlace() const { return F->InPlace != nullptr; }
+
+void TFileSave::Write(std::string_view Bytes) {
+  try {
+    WriteAll(F->Temp ? F->Temp->Fd() : F->InPlace->Get(), Bytes);
+    F->Size += Bytes.size();
+  } catch (const TSysFailure& E) {
+    FailCreate(F->FileName, E.Err);
+  }
+}
+
+// In place, the file is overwritten first and cut to length after, so that
+// a failure part way still finds the old bytes beyond the new ones rather
+// than an emptied file, and rewriting blocks the file already owns doesn't
+// need free space.
+void TFileSave::Commit() {
+  try {
+    if (F->Temp) {
+      SyncFd(F->Temp->Fd());
+      F->Temp->RenameTo(F->Path);
+      SyncFolder(FolderOf(F->Path));
+      RemoveStaleTemporaries(F->Path);
+    } else {
+      if (::ftruncate(F->InPlace->Get(), static_cast<off_t>(F->Size)) != 0) Fail(errno);
+      SyncFd(F->InPlace->Get());
+      F->InPlace->Close();
+    }
+  } catch (const TSysFailure& E) {
+    FailCreate(F->FileName, E.Err);
+  }
+}
 
 namespace {
 
@@ -323,18 +367,16 @@ std::string ReadFileBytes(const std::string& FileName) {
 
 void WriteFileAtomic(const std::string& FileName, std::string_view Bytes) {
   try {
-    ReplaceFile(FileName, Bytes, InspectTarget(FileName), false);
+    ReplaceFile(FileName, Bytes, InspectTarget(FileName));
   } catch (const TSysFailure& E) {
     FailCreate(FileName, E.Err);
   }
 }
 
 void SaveFileSafely(const std::string& FileName, std::string_view Bytes) {
-  try {
-    SaveResolved(ResolveLinks(FileName), Bytes);
-  } catch (const TSysFailure& E) {
-    FailCreate(FileName, E.Err);
-  }
+  TFileSave Save(FileName);
+  Save.Write(Bytes);
+  Save.Commit();
 }
 
 std::optional<TFileIdentity> ReadFileIdentity(const std::string& FileName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,27 @@ void WriteFileAtomic(const std::string& FileName, std::string_view Bytes);
 // used (the folder is not writable but the file is, the file has other hard
 // links, or its owner can't be kept) it writes the file in place.
 void SaveFileSafely(const std::string& FileName, std::string_view Bytes);
+
+// SaveFileSafely in pieces. The constructor settles where the bytes go (a
+// temporary file beside the target, or the target itself where one can't be
+// used) and changes nothing the user sees; Write adds bytes; Commit flushes
+// them and puts them in place. Dropped before Commit, the temporary file
+// goes and the old file stays whole; a save in place can't be taken back
+// once it has written. Each raises EFCreateError naming the file.
+class TFileSave {
+ public:
+  explicit TFileSave(const std::string& FileName);
+  ~TFileSave();
+  TFileSave(const TFileSave&) = delete;
+  TFileSave& operator=(const TFileSave&) = delete;
+  bool InPlace() const;
+  void Write(std::string_view Bytes);
+  void Commit();
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> F;
+};
 
 // What tells one state of a file on disk from another: a replaced file has
 // another inode, an edited one another size or modification time.

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "FileIO.h"
+#include "Progress.h"
+#include "TextFileWork.h"
 #include "SysUtils.h"
 
 namespace {
@@ -50,13 +52,20 @@ void TMemo::Clear() {
   NotifyPeerTextSet();
 }
 
+// The file is read into a buffer of its own, which takes the memo's place
+// only once complete: a load cancelled half-way leaves the document as it was.
 void TMemo::LoadFromFile(const std::string& FileName) {
-  TDecodedText Decoded = DecodeFileText(ReadFileBytes(FileName));
-  FFormat = Decoded.Format;
-  Assign(std::move(Decoded.Text), std::move(Decoded.Breaks));
+  TTextFileLoad Load(FileName);
+  RunSliced(Load, "Opening", FileName);
+  TTextBuffer Loaded = Load.TakeBuffer();
+  FFormat = Load.Format();
+  const bool Differs = !FBuffer.Equals(Loaded);
+  FBuffer = std::move(Loaded);
+  NotifyPeerTextSet();
+  if (Differs) Fire(OnChange, this);
 }
 
-bool TMemo::EncodingHoldsText() { return EncodingHolds(FFormat.Encoding, FBuffer.Contiguous()); }
+bool TMemo::EncodingHoldsText() { return EncodingHolds(FFormat.Encoding, FBuffer); }
 
 void TMemo::SaveToFile(const std::string& FileName) { SaveToFile(FileName, FFormat.Encoding); }
 
@@ -65,17 +74,8 @@ void TMemo::SaveToFile(const std::string& FileName, TTextEncoding Encoding) {
   NewFormat.Encoding = Encoding;
   if (Encoding == TTextEncoding::Windows1252) NewFormat.ByteOrderMark = false;
   if (Encoding == TTextEncoding::Utf16LE || Encoding == TTextEncoding::Utf16BE) NewFormat.ByteOrderMark = true;
-  const std::string_view Held = FBuffer.Contiguous();
-  // The text as held is already the file's bytes for the plain format: no copy.
-  if (NewFormat == TTextFormat() && FBuffer.Breaks().empty()) {
-    SaveFileSafely(FileName, Held);
-  } else {
-    const std::optional<std::string> Bytes = EncodeText(Held, NewFormat, FBuffer.Breaks());
-    if (!Bytes)
-      throw EFCreateError(::Format("Cannot create file %s", FileName) + ". " + EncodingName(Encoding) +
-                          " cannot hold some of its characters.");
-    SaveFileSafely(FileName, *Bytes);
-  }
+  TTextFileSave Save(FileName, FBuffer, NewFormat);
+  RunSliced(Save, "Saving", FileName);
   FFormat = NewFormat;
 }
 

@@ -59,7 +59,10 @@ class TMemo : public TControl {
   size_t CaretLine() const;
   void SetCaretLine(size_t Line);
 
-  // Raise EFOpenError or EFCreateError naming the file and the reason.
+  // Raise EFOpenError or EFCreateError naming the file and the reason. A
+  // large file is read or written in slices under a progress dialog; where
+  // the user cancels, EAbort is raised and the document and the file on disk
+  // stay as they were.
   void LoadFromFile(const std::string& FileName);
   // Writes the document in its own encoding, or refuses with EFCreateError
   // when that encoding can't hold the text: it never changes silently.

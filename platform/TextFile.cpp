@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -27,19 +28,29 @@ uint64_t Load8(const unsigned char* P) {
 
 bool InRange(unsigned Value, unsigned Lo, unsigned Hi) { return Value >= Lo && Value <= Hi; }
 
-// The character at P, P moved past it; false, P unmoved, where the bytes
-// are not well-formed UTF-8.
-bool NextCodePoint(const unsigned char*& P, const unsigned char* End, char32_t& Code) {
-  const size_t Len = Utf8SequenceLength(P, End);
-  if (Len == 0) return false;
-  Code = Utf8CodePoint(P, Len);
-  P += Len;
-  return true;
+// Whether the bytes from P to End begin a well-formed sequence that the
+// next block may complete.
+bool CouldBeCut(const unsigned char* P, const unsigned char* End) {
+  const auto Have = static_cast<size_t>(End - P);
+  if (Have == 0 || Have >= 4) return false;
+  // Two fillings cover every lead byte's range for the second byte.
+  for (const unsigned char Fill : {0x80, 0xA0}) {
+    unsigned char Probe[4] = {Fill, Fill, Fill, Fill};
+    std::memcpy(Probe, P, Have);
+    const size_t Len = Utf8SequenceLength(Probe, Probe + 4);
+    if (Len > Have) return true;
+  }
+  return false;
 }
 
-bool IsValidUtf8(std::string_view Bytes) {
-  auto* P = reinterpret_cast<const unsigned char*>(Bytes.data());
-  const auto* End = P + Bytes.size();
+// The length of the well-formed UTF-8 that Text begins with. It stops short
+// of a sequence the end of a block cut, unless AtEnd; Invalid tells a byte
+// that can't be UTF-8 from such a cut.
+size_t ValidUtf8Prefix(const char* Text, size_t Length, bool AtEnd, bool& Invalid) {
+  const auto* const Begin = reinterpret_cast<const unsigned char*>(Text);
+  const auto* P = Begin;
+  const auto* End = P + Length;
+  Invalid = false;
   while (P < End) {
     if (End - P >= 8 && (Load8(P) & HighBits) == 0) {
       P += 8;
@@ -47,26 +58,33 @@ bool IsValidUtf8(std::string_view Bytes) {
       ++P;
     } else {
       const size_t Len = Utf8SequenceLength(P, End);
-      if (Len == 0) return false;
+      if (Len == 0) {
+        Invalid = AtEnd || !CouldBeCut(P, End);
+        break;
+      }
       P += Len;
     }
   }
-  return true;
+  return static_cast<size_t>(P - Begin);
 }
 
-// ---- Windows-1252 ----
-
-std::string Windows1252ToUtf8(std::string_view Bytes) {
-  std::string Text;
-  Text.reserve(Bytes.size() + Bytes.size() / 8);
-  for (const char Byte : Bytes) {
-    const auto C = static_cast<unsigned char>(Byte);
-    if (C < 0x80)
-      Text += Byte;
-    else
-      AppendUtf8(Text, C < 0xA0 ? Windows1252High[C - 0x80] : C);
+char* PutUtf8(char* Out, char32_t Code) {
+  if (Code < 0x80) {
+    *Out++ = static_cast<char>(Code);
+  } else if (Code < 0x800) {
+    *Out++ = static_cast<char>(0xC0 | (Code >> 6));
+    *Out++ = static_cast<char>(0x80 | (Code & 0x3F));
+  } else if (Code < 0x10000) {
+    *Out++ = static_cast<char>(0xE0 | (Code >> 12));
+    *Out++ = static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    *Out++ = static_cast<char>(0x80 | (Code & 0x3F));
+  } else {
+    *Out++ = static_cast<char>(0xF0 | (Code >> 18));
+    *Out++ = static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+    *Out++ = static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    *Out++ = static_cast<char>(0x80 | (Code & 0x3F));
   }
-  return Text;
+  return Out;
 }
 
 // The Windows-1252 byte for Code, or -1 where it has none.
@@ -75,21 +93,6 @@ int Windows1252Byte(char32_t Code) {
   const auto* It = std::find(Windows1252High.begin(), Windows1252High.end(), Code);
   return It == Windows1252High.end() ? -1 : 0x80 + static_cast<int>(It - Windows1252High.begin());
 }
-
-bool Utf8ToWindows1252(std::string_view Text, std::string* Out) {
-  auto* P = reinterpret_cast<const unsigned char*>(Text.data());
-  const auto* End = P + Text.size();
-  while (P < End) {
-    char32_t Code;
-    if (!NextCodePoint(P, End, Code)) return false;
-    const int Byte = Windows1252Byte(Code);
-    if (Byte < 0) return false;
-    if (Out) *Out += static_cast<char>(Byte);
-  }
-  return true;
-}
-
-// ---- UTF-16 ----
 
 enum class TByteOrder { Little, Big };
 
@@ -101,104 +104,20 @@ char16_t Unit(const char* P, TByteOrder Order) {
 bool IsHighSurrogate(char32_t U) { return InRange(U, 0xD800, 0xDBFF); }
 bool IsLowSurrogate(char32_t U) { return InRange(U, 0xDC00, 0xDFFF); }
 
-// Units (without the byte-order mark) to UTF-8; false where they are cut
-// short or hold a surrogate out of its pair.
-bool Utf16ToUtf8(std::string_view Units, TByteOrder Order, std::string& Text) {
-  if (Units.size() % 2 != 0) return false;
-  Text.reserve(Units.size() / 2 * 3);
-  for (size_t i = 0; i < Units.size(); i += 2) {
-    char32_t Code = Unit(Units.data() + i, Order);
-    if (IsHighSurrogate(Code)) {
-      if (i + 2 >= Units.size()) return false;
-      const char32_t Low = Unit(Units.data() + i + 2, Order);
-      if (!IsLowSurrogate(Low)) return false;
-      Code = 0x10000 + ((Code - 0xD800) << 10) + (Low - 0xDC00);
-      i += 2;
-    } else if (IsLowSurrogate(Code)) {
-      return false;
-    }
-    AppendUtf8(Text, Code);
-  }
-  return true;
-}
-
 void AppendUnit(std::string& Out, char32_t U, TByteOrder Order) {
   const auto Hi = static_cast<char>(U >> 8), Lo = static_cast<char>(U & 0xFF);
   Out += Order == TByteOrder::Big ? Hi : Lo;
   Out += Order == TByteOrder::Big ? Lo : Hi;
 }
 
-bool Utf8ToUtf16(std::string_view Text, TByteOrder Order, std::string& Out) {
-  auto* P = reinterpret_cast<const unsigned char*>(Text.data());
-  const auto* End = P + Text.size();
-  while (P < End) {
-    char32_t Code;
-    if (!NextCodePoint(P, End, Code)) return false;
-    if (Code < 0x10000) {
-      AppendUnit(Out, Code, Order);
-    } else {
-      AppendUnit(Out, 0xD800 + ((Code - 0x10000) >> 10), Order);
-      AppendUnit(Out, 0xDC00 + ((Code - 0x10000) & 0x3FF), Order);
-    }
-  }
-  return true;
-}
-
-std::optional<TTextEncoding> Utf16ByteOrderMark(std::string_view Bytes) {
-  if (Bytes.starts_with("\xFF\xFE")) return TTextEncoding::Utf16LE;
-  if (Bytes.starts_with("\xFE\xFF")) return TTextEncoding::Utf16BE;
-  return std::nullopt;
-}
-
 TByteOrder OrderOf(TTextEncoding Encoding) {
   return Encoding == TTextEncoding::Utf16BE ? TByteOrder::Big : TByteOrder::Little;
 }
 
-// ---- Line breaks ----
-
 const char* Find(const char* P, const char* End, char C) {
+  if (P == End) return End;  // an empty text may have no storage at all
   const auto* Found = static_cast<const char*>(std::memchr(P, C, static_cast<size_t>(End - P)));
   return Found ? Found : End;
-}
-
-// Every CRLF and lone CR turned into "\n" where the text stands, runs
-// between breaks moved whole; the first break's style found, and each break
-// of another style recorded. A text without CRs is all LF and not touched.
-void NormaliseBreaks(std::string& Text, TLineBreak& Style, TBreakRecords& Records) {
-  Style = TLineBreak::LF;
-  char* const Begin = Text.data();
-  const char* const End = Begin + Text.size();
-  const char* NextCr = Find(Begin, End, '\r');
-  if (NextCr == End) return;
-  const char* NextLf = Find(Begin, End, '\n');
-  size_t Line = 0;
-  if (NextLf > NextCr)
-    Style = NextCr + 1 < End && NextCr[1] == '\n' ? TLineBreak::CRLF : TLineBreak::CR;
-  else
-    Line = static_cast<size_t>(std::count(static_cast<const char*>(Begin), NextCr, '\n'));  // all LF, the style
-  NextLf = Find(NextCr, End, '\n');
-  char* Out = Begin + (NextCr - Begin);
-  const char* P = NextCr;
-  while (P < End) {
-    TLineBreak Break = TLineBreak::LF;
-    if (P == NextCr) {
-      Break = P + 1 < End && P[1] == '\n' ? TLineBreak::CRLF : TLineBreak::CR;
-      P += Break == TLineBreak::CRLF ? 2 : 1;
-      NextCr = Find(P, End, '\r');
-    } else {
-      ++P;
-    }
-    if (NextLf < P) NextLf = Find(P, End, '\n');
-    *Out++ = '\n';
-    if (Break != Style) Records.push_back({Line, Break});
-    ++Line;
-    const char* RunEnd = std::min(NextCr, NextLf);
-    const auto Run = static_cast<size_t>(RunEnd - P);
-    if (Out != P && Run != 0) std::memmove(Out, P, Run);
-    Out += Run;
-    P = RunEnd;
-  }
-  Text.resize(static_cast<size_t>(Out - Begin));
 }
 
 std::string_view BreakBytes(TLineBreak Break) {
@@ -210,90 +129,416 @@ std::string_view BreakBytes(TLineBreak Break) {
   return "\n";
 }
 
-// Prefix followed by Text with each "\n" written as the break Breaks records
-// for its line, or else as Style; runs between line feeds are copied whole.
-// An LF right after a CR (an empty line after one that ends with a lone CR,
-// as edits in a mixed file can make) is written as CRLF: as "\r\n" the two
-// would read back as one break, and the empty line would be lost.
-std::string ExpandBreaks(std::string_view Prefix, std::string_view Text, TLineBreak Style,
-                         const TBreakRecords& Breaks) {
-  std::string Bytes;
-  const bool Plain = Style == TLineBreak::LF && Breaks.empty();
-  const size_t LineFeeds = Plain ? 0 : static_cast<size_t>(std::count(Text.begin(), Text.end(), '\n'));
-  Bytes.reserve(Prefix.size() + Text.size() + LineFeeds);  // a break takes at most one byte more
-  Bytes.append(Prefix);
-  if (Plain) {
-    Bytes.append(Text);
-    return Bytes;
-  }
-  const std::string_view StyleBytes = BreakBytes(Style);
-  auto Record = Breaks.begin();
-  const char* P = Text.data();
-  const char* End = P + Text.size();
-  for (size_t Line = 0;; ++Line) {
-    const char* Lf = Find(P, End, '\n');
-    Bytes.append(P, static_cast<size_t>(Lf - P));
-    if (Lf == End) break;
-    while (Record != Breaks.end() && Record->Line < Line) ++Record;
-    std::string_view Break = Record != Breaks.end() && Record->Line == Line ? BreakBytes(Record->Break) : StyleBytes;
-    if (Break == "\n" && !Bytes.empty() && Bytes.back() == '\r') Break = "\r\n";
-    Bytes.append(Break);
-    P = Lf + 1;
-  }
-  return Bytes;
-}
+// Room the buffer keeps beyond a text read whole, so that typing at its end
+// starts without a move.
+size_t RoomFor(uint64_t Size) { return static_cast<size_t>(Size + Size / 64 + (64u << 10)); }
+
+const TBreakRecords NoBreaks;
 
 }  // namespace
 
-TDecodedText DecodeText(std::string_view Bytes) { return DecodeFileText(std::string(Bytes)); }
-
-TDecodedText DecodeFileText(std::string&& Bytes) {
-  TDecodedText Result;
-  const auto Utf16 = Utf16ByteOrderMark(Bytes);
-  if (Utf16 && Utf16ToUtf8(std::string_view(Bytes).substr(2), OrderOf(*Utf16), Result.Text)) {
-    Result.Format.Encoding = *Utf16;
-    Result.Format.ByteOrderMark = true;
-  } else if (const bool Bom = Bytes.starts_with(Utf8Bom);
-             IsValidUtf8(std::string_view(Bytes).substr(Bom ? Utf8Bom.size() : 0))) {
-    Result.Format.ByteOrderMark = Bom;
-    if (Bom) Bytes.erase(0, Utf8Bom.size());
-    Result.Text = std::move(Bytes);
-  } else {
-    // A byte-order mark before bytes that don't follow it is just more
-    // characters, and is written back as such.
-    Result.Format.Encoding = TTextEncoding::Windows1252;
-    Result.Text = Windows1252ToUtf8(Bytes);
-  }
-  NormaliseBreaks(Result.Text, Result.Format.LineBreak, Result.Breaks);
-  return Result;
+size_t TMemorySource::Read(char* Into, size_t Length) {
+  const size_t N = std::min(Length, FBytes.size() - FAt);
+  if (N != 0) std::memcpy(Into, FBytes.data() + FAt, N);
+  FAt += N;
+  return N;
 }
 
-bool EncodingHolds(TTextEncoding Encoding, std::string_view Text) {
-  switch (Encoding) {
-    case TTextEncoding::Utf8: return true;
-    case TTextEncoding::Windows1252: return Utf8ToWindows1252(Text, nullptr);
-    case TTextEncoding::Utf16LE:
-    case TTextEncoding::Utf16BE: return IsValidUtf8(Text);
+// ---- Loading ----
+
+TTextLoader::TTextLoader(TByteSource& Source, size_t BlockSize)
+    : FSource(Source), FBlockSize(std::max<size_t>(BlockSize, 1)) {}
+
+double TTextLoader::Progress() const {
+  if (FMode == TMode::Done) return 1;
+  const uint64_t Total = FSource.SizeHint();
+  return Total == 0 ? 0 : std::min(1.0, static_cast<double>(FRead) / static_cast<double>(Total));
+}
+
+bool TTextLoader::Step() {
+  switch (FMode) {
+    case TMode::Start: Begin(); return true;
+    case TMode::Utf8: return StepUtf8();
+    case TMode::Decoded: return StepDecoded();
+    case TMode::Done: break;
   }
   return false;
 }
 
-std::optional<std::string> EncodeText(std::string_view Text, const TTextFormat& Format, const TBreakRecords& Breaks) {
-  if (Format.Encoding == TTextEncoding::Utf8)
-    return ExpandBreaks(Format.ByteOrderMark ? Utf8Bom : std::string_view(), Text, Format.LineBreak, Breaks);
-  if (!EncodingHolds(Format.Encoding, Text)) return std::nullopt;
-  const std::string Expanded = ExpandBreaks({}, Text, Format.LineBreak, Breaks);
-  std::string Bytes;
-  if (Format.Encoding == TTextEncoding::Windows1252) {
-    Bytes.reserve(Expanded.size());
-    Utf8ToWindows1252(Expanded, &Bytes);
-    return Bytes;
+// A block, but no larger than what is left of the source as far as is
+// known (and a little more, to meet the end), so that a small file costs
+// no block-sized room.
+size_t TTextLoader::ReadSize() const {
+  const uint64_t Hint = FSource.SizeHint();
+  if (Hint == 0 || Hint < FRead) return FBlockSize;
+  return static_cast<size_t>(std::min<uint64_t>(FBlockSize, std::max<uint64_t>(Hint - FRead + 1, 64u << 10)));
+}
+
+size_t TTextLoader::ReadBlock(char* Into, size_t Length) {
+  const size_t N = FSource.Read(Into, Length);
+  FRead += N;
+  return N;
+}
+
+// The first bytes tell a byte-order mark; without one of UTF-16, the file
+// is taken for UTF-8 until a byte says otherwise.
+void TTextLoader::Begin() {
+  char Head[3];
+  size_t Have = 0;
+  while (Have < sizeof Head) {
+    const size_t N = FSource.Read(Head + Have, sizeof Head - Have);
+    if (N == 0) break;
+    Have += N;
   }
-  const TByteOrder Order = OrderOf(Format.Encoding);
-  Bytes.reserve(2 * Expanded.size() + 2);
-  if (Format.ByteOrderMark) AppendUnit(Bytes, 0xFEFF, Order);
-  Utf8ToUtf16(Expanded, Order, Bytes);
-  return Bytes;
+  FRead = Have;
+  const std::string_view First(Head, Have);
+  if (const auto Utf16 = First.starts_with("\xFF\xFE")   ? std::optional(TTextEncoding::Utf16LE)
+                         : First.starts_with("\xFE\xFF") ? std::optional(TTextEncoding::Utf16BE)
+                                                         : std::nullopt) {
+    FFormat = {*Utf16, true, TLineBreak::LF};
+    FRaw.assign(First.substr(2));
+    FMode = TMode::Decoded;
+    return;
+  }
+  FFormat = {TTextEncoding::Utf8, First == Utf8Bom, TLineBreak::LF};
+  FMode = TMode::Utf8;
+  char* Room = FBuffer.Room(std::max(RoomFor(FSource.SizeHint()), Have));
+  if (!FFormat.ByteOrderMark) {
+    std::memcpy(Room, Head, Have);
+    FCarried = Have;
+  }
+}
+
+// The block is read into the buffer's room, after what the last one left,
+// and made text where it lies.
+bool TTextLoader::StepUtf8() {
+  const size_t Length = ReadSize();
+  char* Room = FBuffer.Room(FCarried + Length);
+  const size_t N = ReadBlock(Room + FCarried, Length);
+  const bool AtEnd = N == 0;
+  FCarried += N;
+  bool Invalid = false;
+  const size_t Valid = ValidUtf8Prefix(Room, FCarried, AtEnd, Invalid);
+  if (Invalid) {
+    Restart();
+    return true;
+  }
+  Normalise(Room, Valid, AtEnd);
+  if (AtEnd) Finish();
+  return FMode != TMode::Done;
+}
+
+// Not UTF-8 after all: the text so far goes, and the whole source is read
+// again, byte for byte. A byte-order mark before bytes that don't follow it
+// is just more characters, and is written back as such.
+void TTextLoader::Restart() {
+  FBuffer = TTextBuffer();
+  FFormat = {TTextEncoding::Windows1252, false, TLineBreak::LF};
+  FCarried = 0;
+  FRaw.clear();
+  FStyleKnown = false;
+  FBreaks.clear();
+  FSource.Rewind();
+  FRead = 0;
+  FMode = TMode::Decoded;
+}
+
+bool TTextLoader::StepDecoded() {
+  const size_t Kept = FRaw.size();
+  const size_t Length = ReadSize();
+  FRaw.resize(Kept + Length);
+  const size_t N = ReadBlock(FRaw.data() + Kept, Length);
+  FRaw.resize(Kept + N);
+  const bool AtEnd = N == 0;
+  // A byte becomes at most three of UTF-8, two bytes of UTF-16 at most three.
+  char* Room = FBuffer.Room(FCarried + 3 * FRaw.size());
+  bool Invalid = false;
+  const size_t Out = DecodeRaw(Room + FCarried, AtEnd, Invalid);
+  if (Invalid) {
+    Restart();
+    return true;
+  }
+  FCarried += Out;
+  Normalise(Room, FCarried, AtEnd);
+  if (AtEnd) Finish();
+  return FMode != TMode::Done;
+}
+
+// FRaw as UTF-8 at Out; what a block's end cut off stays in FRaw.
+size_t TTextLoader::DecodeRaw(char* Out, bool AtEnd, bool& Invalid) {
+  char* const Begin = Out;
+  if (FFormat.Encoding == TTextEncoding::Windows1252) {
+    for (const char Byte : FRaw) {
+      const auto C = static_cast<unsigned char>(Byte);
+      if (C < 0x80)
+        *Out++ = Byte;
+      else
+        Out = PutUtf8(Out, C < 0xA0 ? Windows1252High[C - 0x80] : C);
+    }
+    FRaw.clear();
+    return static_cast<size_t>(Out - Begin);
+  }
+  const TByteOrder Order = OrderOf(FFormat.Encoding);
+  size_t i = 0;
+  for (; i + 2 <= FRaw.size(); i += 2) {
+    char32_t Code = Unit(FRaw.data() + i, Order);
+    if (IsHighSurrogate(Code)) {
+      if (i + 4 > FRaw.size()) break;
+      const char32_t Low = Unit(FRaw.data() + i + 2, Order);
+      if (!IsLowSurrogate(Low)) {
+        Invalid = true;
+        return 0;
+      }
+      Code = 0x10000 + ((Code - 0xD800) << 10) + (Low - 0xDC00);
+      i += 2;
+    } else if (IsLowSurrogate(Code)) {
+      Invalid = true;
+      return 0;
+    }
+    Out = PutUtf8(Out, Code);
+  }
+  FRaw.erase(0, i);
+  // Cut short at the end: an odd byte, or half a pair.
+  Invalid = AtEnd && !FRaw.empty();
+  return static_cast<size_t>(Out - Begin);
+}
+
+// The FCarried bytes of text at Text (the buffer's room) with every CRLF and
+// lone CR made "\n" where they stand, runs between breaks moved whole; the
+// first break's style found, and each break of another style recorded. The
+// first Length bytes are complete characters; a CR at their end waits for
+// the next block, unless AtEnd, as do the bytes after them.
+void TTextLoader::Normalise(char* Text, size_t Length, bool AtEnd) {
+  const size_t Total = FCarried;
+  char* const End = Text + Length;
+  const char* NextCr = Find(Text, End, '\r');
+  const char* NextLf = Find(Text, End, '\n');
+  const bool LfStyle = FStyleKnown && FFormat.LineBreak == TLineBreak::LF;
+  char* Q = const_cast<char*>(LfStyle ? NextCr : std::min(NextCr, NextLf));
+  char* Out = Q;
+  size_t Line = FBuffer.LineCount() - 1;
+  if (Q != End && FStyleKnown) Line += static_cast<size_t>(std::count(static_cast<const char*>(Text), static_cast<const char*>(Q), '\n'));
+  while (Q < End) {
+    if (FStyleKnown && FFormat.LineBreak == TLineBreak::LF && NextCr == End) {
+      // Nothing after here needs a change: moved whole.
+      if (Out != Q) std::memmove(Out, Q, static_cast<size_t>(End - Q));
+      Out += End - Q;
+      Q = End;
+      break;
+    }
+    TLineBreak Break = TLineBreak::LF;
+    if (*Q == '\r') {
+      // A block's last CR waits to see whether an LF follows it.
+      if (Q + 1 == End && Length == Total && !AtEnd) break;
+      Break = Q + 1 < End && Q[1] == '\n' ? TLineBreak::CRLF : TLineBreak::CR;
+      Q += Break == TLineBreak::CRLF ? 2 : 1;
+    } else {
+      ++Q;
+    }
+    *Out++ = '\n';
+    if (!FStyleKnown) {
+      FStyleKnown = true;
+      FFormat.LineBreak = Break;
+    } else if (Break != FFormat.LineBreak) {
+      FBreaks.push_back({Line, Break});
+    }
+    ++Line;
+    if (NextCr < Q) NextCr = Find(Q, End, '\r');
+    if (NextLf < Q) NextLf = Find(Q, End, '\n');
+    const char* RunEnd = std::min(NextCr, NextLf);
+    const auto Run = static_cast<size_t>(RunEnd - Q);
+    if (Out != Q && Run != 0) std::memmove(Out, Q, Run);
+    Out += Run;
+    Q += Run;
+  }
+  const auto Written = static_cast<size_t>(Out - Text), Taken = static_cast<size_t>(Q - Text);
+  FBuffer.AppendText(Text, Written);
+  // What waits for the next block moves up to the text's new end.
+  FCarried = Total - Taken;
+  if (FCarried != 0) std::memmove(Text + Written, Text + Taken, FCarried);
+}
+
+void TTextLoader::Finish() {
+  FBuffer.EndBuild(FFormat.LineBreak, std::move(FBreaks));
+  FBreaks = {};
+  FMode = TMode::Done;
+}
+
+// ---- Saving ----
+
+TTextEncoder::TTextEncoder(const TTextBuffer& Buffer, const TTextFormat& Format, size_t BlockSize)
+    : FFormat(Format), FBreaks(Buffer.Breaks()), FBlockSize(std::max<size_t>(BlockSize, 1)) {
+  std::tie(FPieces[0], FPieces[1]) = Buffer.Pieces();
+  FTotal = Buffer.Size();
+}
+
+TTextEncoder::TTextEncoder(std::string_view Text, const TTextFormat& Format, const TBreakRecords& Breaks,
+                           size_t BlockSize)
+    : FPieces{Text, {}}, FTotal(Text.size()), FFormat(Format), FBreaks(Breaks),
+      FBlockSize(std::max<size_t>(BlockSize, 1)) {}
+
+double TTextEncoder::Progress() const {
+  return FTotal == 0 ? 1 : static_cast<double>(FDone) / static_cast<double>(FTotal);
+}
+
+std::string_view TTextEncoder::NextPiece() {
+  while (FPiece < 2 && FAt == FPieces[FPiece].size()) ++FPiece, FAt = 0;
+  if (FPiece == 2) return {};
+  const std::string_view Piece = FPieces[FPiece].substr(FAt, FBlockSize);
+  FAt += Piece.size();
+  FDone += Piece.size();
+  return Piece;
+}
+
+std::optional<std::string_view> TTextEncoder::Next() {
+  const bool Utf8 = FFormat.Encoding == TTextEncoding::Utf8;
+  if (!FStarted) {
+    FStarted = true;
+    if (FFormat.ByteOrderMark) {
+      if (Utf8) return Utf8Bom;
+      FOut.clear();
+      AppendUnit(FOut, 0xFEFF, OrderOf(FFormat.Encoding));
+      return std::string_view(FOut);
+    }
+  }
+  const bool Plain = FFormat.LineBreak == TLineBreak::LF && FBreaks.empty();
+  while (!FEnded) {
+    const std::string_view In = NextPiece();
+    if (In.empty()) {
+      FEnded = true;
+      // A character cut short at the very end is no character.
+      if (!FCut.empty()) return std::nullopt;
+      break;
+    }
+    if (!Plain) Expand(In);
+    const std::string_view Expanded = Plain ? In : std::string_view(FExpanded);
+    if (Utf8) return Expanded;
+    if (!Transcode(Expanded, false)) {
+      FEnded = true;
+      return std::nullopt;
+    }
+    if (!FOut.empty()) return std::string_view(FOut);
+  }
+  return std::string_view();
+}
+
+// In with each "\n" written as the break Breaks records for its line, or
+// else as the style; runs between line feeds are copied whole. An LF right
+// after a CR (an empty line after one that ends with a lone CR, as edits in
+// a mixed file can make) is written as CRLF: as "\r\n" the two would read
+// back as one break, and the empty line would be lost.
+void TTextEncoder::Expand(std::string_view In) {
+  FExpanded.clear();
+  const std::string_view StyleBytes = BreakBytes(FFormat.LineBreak);
+  const char* P = In.data();
+  const char* End = P + In.size();
+  for (;;) {
+    const char* Lf = Find(P, End, '\n');
+    if (Lf != P) {
+      FExpanded.append(P, static_cast<size_t>(Lf - P));
+      FLastWasCr = Lf[-1] == '\r';
+    }
+    if (Lf == End) break;
+    while (FRecord < FBreaks.size() && FBreaks[FRecord].Line < FLine) ++FRecord;
+    std::string_view Break =
+        FRecord < FBreaks.size() && FBreaks[FRecord].Line == FLine ? BreakBytes(FBreaks[FRecord].Break) : StyleBytes;
+    if (Break == "\n" && FLastWasCr) Break = "\r\n";
+    FExpanded.append(Break);
+    FLastWasCr = Break.back() == '\r';
+    ++FLine;
+    P = Lf + 1;
+  }
+}
+
+// UTF-8 to the file's encoding in FOut; a character cut by the block's end
+// waits in FCut for the rest. False where the encoding can't hold one.
+bool TTextEncoder::Transcode(std::string_view In, bool AtEnd) {
+  std::string_view Text = In;
+  if (!FCut.empty()) {
+    FCut.append(In);
+    Text = FCut;
+  }
+  FOut.clear();
+  const bool Cp = FFormat.Encoding == TTextEncoding::Windows1252;
+  const TByteOrder Order = OrderOf(FFormat.Encoding);
+  auto* P = reinterpret_cast<const unsigned char*>(Text.data());
+  const auto* End = P + Text.size();
+  while (P < End) {
+    char32_t Code = *P;
+    if (Code < 0x80) {
+      ++P;
+    } else {
+      const size_t Len = Utf8SequenceLength(P, End);
+      if (Len == 0) {
+        if (AtEnd || !CouldBeCut(P, End)) return false;
+        break;
+      }
+      Code = Utf8CodePoint(P, Len);
+      P += Len;
+    }
+    if (Cp) {
+      const int Byte = Windows1252Byte(Code);
+      if (Byte < 0) return false;
+      FOut += static_cast<char>(Byte);
+    } else if (Code < 0x10000) {
+      AppendUnit(FOut, Code, Order);
+    } else {
+      AppendUnit(FOut, 0xD800 + ((Code - 0x10000) >> 10), Order);
+      AppendUnit(FOut, 0xDC00 + ((Code - 0x10000) & 0x3FF), Order);
+    }
+  }
+  std::string Cut(reinterpret_cast<const char*>(P), static_cast<size_t>(End - P));
+  FCut = std::move(Cut);
+  return true;
+}
+
+// ---- The whole text at once ----
+
+TDecodedText DecodeText(std::string_view Bytes, size_t BlockSize) {
+  TMemorySource Source(Bytes);
+  TTextLoader Loader(Source, BlockSize);
+  while (Loader.Step()) {
+  }
+  const TTextBuffer Buffer = Loader.TakeBuffer();
+  return {Buffer.Text(), Loader.Format(), Buffer.Breaks()};
+}
+
+namespace {
+bool Holds(TTextEncoder& Encoder) {
+  for (;;) {
+    const std::optional<std::string_view> Block = Encoder.Next();
+    if (!Block) return false;
+    if (Block->empty()) return true;
+  }
+}
+}  // namespace
+
+bool EncodingHolds(TTextEncoding Encoding, std::string_view Text) {
+  if (Encoding == TTextEncoding::Utf8) return true;
+  TTextEncoder Encoder(Text, {Encoding, false, TLineBreak::LF}, NoBreaks);
+  return Holds(Encoder);
+}
+
+bool EncodingHolds(TTextEncoding Encoding, const TTextBuffer& Buffer) {
+  if (Encoding == TTextEncoding::Utf8) return true;
+  const auto [Before, After] = Buffer.Pieces();
+  if (After.empty()) return EncodingHolds(Encoding, Before);
+  // A character may stand across the gap: checked in two blocks.
+  TTextEncoder Encoder(Buffer, {Encoding, false, TLineBreak::LF});
+  return Holds(Encoder);
+}
+
+std::optional<std::string> EncodeText(std::string_view Text, const TTextFormat& Format, const TBreakRecords& Breaks,
+                                      size_t BlockSize) {
+  TTextEncoder Encoder(Text, Format, Breaks, BlockSize);
+  std::string Bytes;
+  Bytes.reserve(Text.size() + 4);
+  for (;;) {
+    const std::optional<std::string_view> Block = Encoder.Next();
+    if (!Block) return std::nullopt;
+    if (Block->empty()) return Bytes;
+    Bytes.append(*Block);
+  }
 }
 
 std::string EncodingName(TTextEncoding Encoding) {

@@ -1,5 +1,6 @@
-// Bytes as a document. Whatever the bytes, a save with no edit writes them
-// back; random edits, then an undo of each in turn (through the piece each
+// Bytes as a document. Read and written in blocks of any size, they give
+// the same text and bytes as in one piece. Whatever the bytes, a save with
+// no edit writes them back; random edits, then an undo of each in turn (through the piece each
 // edit took, as the view's undo does), write them back too; a redo of every
 // edit gives the edited document again; and an edited document that its
 // encoding can hold reads back as the text that was saved, with each line's
@@ -22,8 +23,17 @@ void Check(bool Holds) {
   if (!Holds) std::abort();
 }
 
-std::optional<std::string> Save(TTextBuffer& Buffer, const TTextFormat& Format) {
-  return EncodeText(Buffer.Contiguous(), Format, Buffer.Breaks());
+// Through the pieces either side of the buffer's gap, in small blocks, as a
+// save writes them.
+std::optional<std::string> Save(const TTextBuffer& Buffer, const TTextFormat& Format) {
+  TTextEncoder Encoder(Buffer, Format, 5);
+  std::string Bytes;
+  for (;;) {
+    const std::optional<std::string_view> Block = Encoder.Next();
+    if (!Block) return std::nullopt;
+    if (Block->empty()) return Bytes;
+    Bytes.append(*Block);
+  }
 }
 
 // The edits draw from the bytes themselves, so that each input replays the same.
@@ -60,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
   TDecodedText Loaded = DecodeText(Bytes);
   Check(EncodeText(Loaded.Text, Loaded.Format, Loaded.Breaks) == Bytes);
+  const size_t Block = 1 + Hash(Bytes) % 13;
+  const TDecodedText InBlocks = DecodeText(Bytes, Block);
+  Check(InBlocks.Text == Loaded.Text && InBlocks.Format == Loaded.Format && InBlocks.Breaks == Loaded.Breaks);
+  Check(EncodeText(Loaded.Text, Loaded.Format, Loaded.Breaks, Block) == Bytes);
 
   const TTextFormat Format = Loaded.Format;
   TTextBuffer Buffer;
@@ -82,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Edited = Buffer.Text();
   const TBreakRecords EditedBreaks = Buffer.Breaks();
 
+  Check(EncodingHolds(Format.Encoding, Buffer) == EncodingHolds(Format.Encoding, Edited));
   if (const std::optional<std::string> Saved = Save(Buffer, Format)) {
     const TDecodedText Reloaded = DecodeText(*Saved);
     if (Reloaded.Format == Format) {

@@ -92,27 +92,42 @@ const std::vector<TDecodeCase>& DecodeCases() {
       {"Utf16LoneHigh", "\xFF\xFE\x3D\xD8", "\xC3\xBF\xC3\xBE=\xC3\x98", CpLf},
       {"Utf16HighThenNoLow", "\xFF\xFE\x3D\xD8" "a\0"s, "\xC3\xBF\xC3\xBE=\xC3\x98" "a\0"s, CpLf},
       {"Utf16LoneLow", "\xFE\xFF\xDC\x00"s, "\xC3\xBE\xC3\xBF\xC3\x9C\0"s, CpLf},
+      // Read in small blocks, these cross a block's end at every place.
+      {"CrlfAfterMultibyte", "\xE2\x82\xAC\r\n\xE2\x82\xAC\r", "\xE2\x82\xAC\n\xE2\x82\xAC\n", Utf8Crlf, {{1, CR}}},
+      {"LoneCrBeforeMultibyte", "\r\xC3\xA9\n", "\n\xC3\xA9\n", Utf8Cr, {{1, LF}}},
+      {"MarkAfterTheStartIsText", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF", Utf8Lf},
+      {"Utf16MarkAfterTheStartIsText", "ab\xFF\xFE", "ab\xC3\xBF\xC3\xBE", CpLf},
+      {"InvalidLateReadsTheWholeFileAgain", "\xC3\xA9\r\nabcdefgh\n\xFF", "\xC3\x83\xC2\xA9\nabcdefgh\n\xC3\xBF", CpCrlf,
+       {{1, LF}}},
+      {"Utf16PairAndCrlf", "\xFF\xFE" "a\0\x3D\xD8\x00\xDE\r\0\n\0\r\0"s, "a\xF0\x9F\x98\x80\n\n", Utf16LeCrlf, {{1, CR}}},
+      {"Utf16InvalidLate", "\xFF\xFE" "a\0b\0c\0\x00\xDC"s, "\xC3\xBF\xC3\xBE" "a\0b\0c\0\0\xC3\x9C"s, CpLf},
   };
   return Cases;
 }
 
+// Files are read and written in blocks; blocks this small cut every break,
+// character, surrogate pair and byte-order mark of the tables somewhere.
+constexpr size_t BlockSizes[] = {1, 2, 3, 4, 5, 7, TextBlockSize};
+
 TEST(TextFileTest, DecodeTable) {
-  for (const auto& C : DecodeCases()) {
-    SCOPED_TRACE(C.Name);
-    const TDecodedText D = DecodeText(C.Bytes);
-    EXPECT_EQ(D.Text, C.Text);
-    EXPECT_EQ(D.Format, C.Format);
-    EXPECT_EQ(D.Breaks, C.Breaks);
-  }
+  for (const auto& C : DecodeCases())
+    for (const size_t Block : BlockSizes) {
+      SCOPED_TRACE(std::string(C.Name) + ", blocks of " + std::to_string(Block));
+      const TDecodedText D = DecodeText(C.Bytes, Block);
+      EXPECT_EQ(D.Text, C.Text);
+      EXPECT_EQ(D.Format, C.Format);
+      EXPECT_EQ(D.Breaks, C.Breaks);
+    }
 }
 
 // Every file reads and writes back byte for byte, mixed breaks included.
 TEST(TextFileTest, DecodeThenEncodeGivesTheBytesBack) {
-  for (const auto& C : DecodeCases()) {
-    SCOPED_TRACE(C.Name);
-    const TDecodedText D = DecodeText(C.Bytes);
-    EXPECT_EQ(EncodeText(D.Text, D.Format, D.Breaks), C.Bytes);
-  }
+  for (const auto& C : DecodeCases())
+    for (const size_t Block : BlockSizes) {
+      SCOPED_TRACE(std::string(C.Name) + ", blocks of " + std::to_string(Block));
+      const TDecodedText D = DecodeText(C.Bytes);
+      EXPECT_EQ(EncodeText(D.Text, D.Format, D.Breaks, Block), C.Bytes);
+    }
 }
 
 // Every arrangement of breaks, bytes that are and aren't UTF-8, and
@@ -170,12 +185,16 @@ TEST(TextFileTest, EncodeTable) {
       {"Utf16Le", "a\n\xF0\x9F\x98\x80", Utf16LeCrlf, {}, "\xFF\xFE" "a\0\r\0\n\0\x3D\xD8\x00\xDE"s},
       {"Utf16Be", "\xE2\x82\xAC\nb", Utf16BeLf, {{0, CR}}, "\xFE\xFF\x20\xAC\0\r\0b"s},
       {"Utf16RefusesBrokenUtf8", "a\xFF", Utf16LeLf, {}, std::nullopt},
+      {"Utf16RefusesACutCharacterAtTheEnd", "ab\xF0\x9F\x98", Utf16LeLf, {}, std::nullopt},
+      {"BreaksAcrossBlocks", "\xC3\xA9\n\n\xF0\x9F\x98\x80\n", CpCrlf, {{1, CR}}, std::nullopt},
+      {"AnLfAfterALoneCrAcrossBlocks", "ab\n\n\xC3\xA9\n", CpLf, {{0, CR}}, "ab\r\r\n\xE9\n"},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    EXPECT_EQ(EncodeText(C.Text, C.Format, C.Breaks), C.Bytes);
-    EXPECT_EQ(EncodingHolds(C.Format.Encoding, C.Text), C.Bytes.has_value());
-  }
+  for (const auto& C : Cases)
+    for (const size_t Block : BlockSizes) {
+      SCOPED_TRACE(std::string(C.Name) + ", blocks of " + std::to_string(Block));
+      EXPECT_EQ(EncodeText(C.Text, C.Format, C.Breaks, Block), C.Bytes);
+      EXPECT_EQ(EncodingHolds(C.Format.Encoding, C.Text), C.Bytes.has_value());
+    }
 }
 
 // A Windows-1252 document that gained a character of another script is
@@ -192,6 +211,27 @@ TEST(TextFileTest, Windows1252DocumentChangedToUtf8ReadsBackTheSame) {
   EXPECT_EQ(Again.Text, Edited);
   EXPECT_EQ(Again.Format, D.Format);
   EXPECT_EQ(Again.Breaks, D.Breaks);
+}
+
+// A save reads the text either side of the buffer's gap, which an edit may
+// have left inside a character.
+TEST(TextFileTest, ACharacterAcrossTheGapIsEncodedWhole) {
+  TTextBuffer Buffer;
+  Buffer.Assign("a\xC3\xA9\xE2\x82\xAC\n", TLineBreak::CRLF);
+  Buffer.Replace(2, 0, "");  // the gap between the two bytes of the é
+  ASSERT_EQ(Buffer.Pieces().first, "a\xC3");
+  EXPECT_TRUE(EncodingHolds(TTextEncoding::Windows1252, Buffer));
+  for (const size_t Block : BlockSizes) {
+    TTextEncoder Encoder(Buffer, CpCrlf, Block);
+    std::string Bytes;
+    while (const auto Next = Encoder.Next()) {
+      if (Next->empty()) break;
+      Bytes += *Next;
+    }
+    EXPECT_EQ(Bytes, "a\xE9\x80\r\n") << Block;
+  }
+  Buffer.Replace(1, 0, "\xE4\xB8\xAD");
+  EXPECT_FALSE(EncodingHolds(TTextEncoding::Windows1252, Buffer));
 }
 
 TEST(TextFileTest, EncodingNames) {

@@ -1,0 +1,123 @@
+#include "TextFileWork.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+
+#include "SysUtils.h"
+
+namespace {
+[[noreturn]] void FailOpen(const std::string& FileName, int Err) {
+  throw EFOpenError(Format("Cannot open file %s", FileName) + ". " + SysErrorMessage(Err), Err);
+}
+}  // namespace
+
+// A regular file is read where it lies, and again from its start when the
+// loader asks; anything else (a pipe) can be read only once, so it is read
+// whole at the start.
+class TTextFileLoad::TFileSource : public TByteSource {
+ public:
+  explicit TFileSource(const std::string& FileName) : FFileName(FileName) {
+    FFd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (FFd < 0) FailOpen(FileName, errno);
+    struct stat St {};
+    if (::fstat(FFd, &St) != 0) Fail(errno);
+    if (S_ISDIR(St.st_mode)) Fail(EISDIR);
+    if (S_ISREG(St.st_mode)) {
+      FSize = static_cast<uint64_t>(St.st_size);
+      return;
+    }
+    for (;;) {
+      const size_t Have = FBytes.size();
+      FBytes.resize(Have + (64u << 10));
+      const ssize_t N = ::read(FFd, FBytes.data() + Have, FBytes.size() - Have);
+      FBytes.resize(Have + static_cast<size_t>(std::max<ssize_t>(N, 0)));
+      if (N == 0) break;
+      if (N < 0 && errno != EINTR) Fail(errno);
+    }
+    FMemory = std::make_unique<TMemorySource>(FBytes);
+  }
+  TFileSource(const TFileSource&) = delete;
+  TFileSource& operator=(const TFileSource&) = delete;
+  ~TFileSource() override {
+    if (FFd >= 0) ::close(FFd);
+  }
+
+  size_t Read(char* Into, size_t Length) override {
+    if (FMemory) return FMemory->Read(Into, Length);
+    for (;;) {
+      const ssize_t N = ::read(FFd, Into, Length);
+      if (N >= 0) return static_cast<size_t>(N);
+      if (errno != EINTR) Fail(errno);
+    }
+  }
+  void Rewind() override {
+    if (FMemory) return FMemory->Rewind();
+    if (::lseek(FFd, 0, SEEK_SET) != 0) Fail(errno);
+  }
+  uint64_t SizeHint() const override { return FMemory ? FBytes.size() : FSize; }
+
+ private:
+  [[noreturn]] void Fail(int Err) {
+    if (FFd >= 0) ::close(FFd);
+    FFd = -1;
+    FailOpen(FFileName, Err);
+  }
+
+  std::string FFileName;
+  int FFd = -1;
+  uint64_t FSize = 0;
+  std::string FBytes;
+  std::unique_ptr<TMemorySource> FMemory;
+};
+
+TTextFileLoad::TTextFileLoad(const std::string& FileName, size_t BlockSize)
+    : FSource(std::make_unique<TFileSource>(FileName)), FLoader(*FSource, BlockSize) {}
+
+TTextFileLoad::~TTextFileLoad() = default;
+
+bool TTextFileLoad::Step() { return FLoader.Step(); }
+
+double TTextFileLoad::Progress() const { return FLoader.Progress(); }
+
+TTextFileSave::TTextFileSave(const std::string& FileName, const TTextBuffer& Buffer, const TTextFormat& Format,
+                             size_t BlockSize)
+    : FFileName(FileName), FFormat(Format), FSave(FileName), FEncoder(Buffer, Format, BlockSize) {
+  // Written in place, a refusal half-way would leave a file cut short.
+  if (FSave.InPlace() && Format.Encoding != TTextEncoding::Utf8)
+    FCheck = std::make_unique<TTextEncoder>(Buffer, TTextFormat{Format.Encoding, false, TLineBreak::LF}, BlockSize);
+}
+
+void TTextFileSave::CannotHold() const {
+  throw EFCreateError(::Format("Cannot create file %s", FFileName) + ". " + EncodingName(FFormat.Encoding) +
+                      " cannot hold some of its characters.");
+}
+
+bool TTextFileSave::Step() {
+  if (FDone) return false;
+  if (FCheck) {
+    const std::optional<std::string_view> Block = FCheck->Next();
+    if (!Block) CannotHold();
+    if (Block->empty()) FCheck.reset();
+    return true;
+  }
+  const std::optional<std::string_view> Block = FEncoder.Next();
+  if (!Block) CannotHold();
+  if (Block->empty()) {
+    FSave.Commit();
+    FDone = true;
+    return false;
+  }
+  FWriting = true;
+  FSave.Write(*Block);
+  return true;
+}
+
+double TTextFileSave::Progress() const {
+  if (FDone) return 1;
+  return FCheck ? FCheck->Progress() / 2 : FEncoder.Progress();
+}
