@@ -239,6 +239,24 @@ struct TFileSave::TState {
   std::unique_ptr<TTempFile> Temp;  // none when the save writes in place
   std::unique_ptr<TFd> InPlace;
   uint64_t Size = 0;
+  uint64_t Started = 0, Waited = 0;  // written back from here on, and waited for up to here
+
+  int Fd() const { return Temp ? Temp->Fd() : InPlace->Get(); }
+
+  // A large file goes to the disk while it is written, each stretch
+  // started as soon as it is written and waited for one stretch later, so
+  // that the flush at the end is short rather than one long wait. Only a
+  // hint: its errors show up at that flush.
+  void WriteBack() {
+    constexpr uint64_t Stretch = 16u << 20;
+    if (Size - Started < Stretch) return;
+    ::sync_file_range(Fd(), static_cast<off_t>(Started), static_cast<off_t>(Size - Started), SYNC_FILE_RANGE_WRITE);
+    if (Started > Waited)
+      ::sync_file_range(Fd(), static_cast<off_t>(Waited), static_cast<off_t>(Started - Waited),
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    Waited = Started;
+    Started = Size;
+  }
 
   void OpenInPlace() {
     InPlace = std::make_unique<TFd>(::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
@@ -292,8 +310,9 @@ bool TFileSave::InPlace() const { return F->InPlace != nullptr; }
 
 void TFileSave::Write(std::string_view Bytes) {
   try {
-    WriteAll(F->Temp ? F->Temp->Fd() : F->InPlace->Get(), Bytes);
+    WriteAll(F->Fd(), Bytes);
     F->Size += Bytes.size();
+    F->WriteBack();
   } catch (const TSysFailure& E) {
     FailCreate(F->FileName, E.Err);
   }
