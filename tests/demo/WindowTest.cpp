@@ -362,4 +362,35 @@ TEST_F(TMainFormTest, WhileAFileOperationRunsTheSessionEndIsRefusedWithoutAQuest
   EXPECT_EQ(Script->Boxes().size(), 1u);
 }
 
+// The window's own load and save, cancelled after their first slice: the
+// document, its name, caption and list stay, and the file on disk is whole.
+TEST_F(TMainFormTest, ACancelledLoadOrSaveChangesNothing) {
+  const std::string Small = MakeFile("small.txt", "the small one");
+  std::string Content;
+  for (int i = 0; Content.size() < (64u << 20); ++i) Content += "line " + std::to_string(i) + " of a large file\n";
+  const std::string Large = MakeFile("large.txt", Content);
+  Start({Small});
+
+  Script->AnswerProgress(1);
+  OpenThroughMenu(Large);
+  ASSERT_FALSE(Script->SlicedRuns().empty());
+  EXPECT_TRUE(Script->SlicedRuns().back().Cancelled);
+  EXPECT_EQ(MainForm->Memo1->Text(), "the small one");
+  EXPECT_EQ(MainForm->Orvane->CurrentFileName(), Small);
+  EXPECT_EQ(MainForm->Caption(), "TOrvane - small");
+  EXPECT_FALSE(MainForm->Orvane->FileChanged);
+  EXPECT_EQ(MainForm->Orvane->RecentFiles().Strings(), (TStrings{Small}));
+
+  OpenThroughMenu(Large);
+  MainForm->Memo1->SetText("replaced");
+  Script->AnswerProgress(1);
+  Dispatch([this] { MainForm->SaveItem->Click(); });
+  EXPECT_TRUE(Script->SlicedRuns().back().Cancelled);
+  EXPECT_TRUE(MainForm->Orvane->FileChanged);
+  std::ifstream In(Large, std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(In), {}) == Content) << "the file changed";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), {}), 3) << "a file was left behind";
+  EXPECT_TRUE(Script->Boxes().empty());
+}
+
 }  // namespace

@@ -1,0 +1,88 @@
+# A large file opened or saved shows a progress dialog over the window, and
+# Escape in it stops the work half-way: a cancelled Open leaves the document
+# that was there, a cancelled Save leaves the file on disk byte for byte as
+# it was and the changes unsaved. No error box either time.
+source "$(dirname "$0")/lib.sh"
+
+SIZE_MB=1000
+avail_mb=$(df -Pm "$DOCS" | awk 'NR == 2 { print $4 }')
+# The file, the save's temporary copy beside it, and room to spare.
+[ "$avail_mb" -gt $((SIZE_MB * 3)) ] || fail "only $avail_mb MB free for a $SIZE_MB MB file"
+
+# 80-byte lines, the same every time: the check regenerates them.
+generate() {
+  { yes 'a line of a large file, long enough to make eighty bytes with its numbers and' || true; } | head -c "${SIZE_MB}M"
+}
+generate >"$DOCS/large.txt"
+printf 'the small one\n' >"$DOCS/small.txt"
+
+# progress_dialog: the id of the visible window that is neither the main
+# window nor a file dialog, once it has appeared.
+progress_dialog() {
+  local win
+  for _ in $(seq 200); do
+    for win in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+      [ "$win" = "$MAIN_WIN" ] && continue
+      xdotool getwindowgeometry "$win" >/dev/null 2>&1 || continue
+      case "$(xdotool getwindowname "$win" 2>/dev/null || true)" in
+        Open | "Save As" | Quillmere | "My Caption" | "") continue ;;
+      esac
+      echo "$win"
+      return 0
+    done
+    sleep 0.05
+  done
+  return 1
+}
+
+# cancel_progress SHOT: waits for the dialog, shows it, presses Escape in it.
+cancel_progress() {
+  local dialog
+  dialog=$(progress_dialog) || fail "no progress dialog came"
+  snapshot "$1"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key --window "$dialog" Escape
+  wait_until "the progress dialog stayed" dialog_gone "$dialog"
+}
+
+dialog_gone() { ! xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; }
+
+start_app "$DOCS/small.txt"
+wait_for_title "TOrvane - small"
+
+# Open, cancelled half-way.
+focus_main
+key alt+f o
+wait_for_window "Open"
+xdotool type --delay 20 "$DOCS/large.txt"
+key Return
+cancel_progress open-progress
+sleep 0.5
+[ "$(title)" = "TOrvane - small" ] || fail "title after the cancelled open: $(title)"
+window_absent "Quillmere" || fail "an error box came after the cancel"
+# The document is still the small one: a character typed and saved lands in it.
+focus_main
+key ctrl+End x ctrl+s
+wait_for_content "$DOCS/small.txt" "the small one
+x"
+
+# Open the large file to its end, then a change and Save, cancelled half-way.
+open_with_dialog "$DOCS/large.txt"
+wait_for_title "TOrvane - large"
+focus_main
+key ctrl+Home y ctrl+s
+cancel_progress save-progress
+sleep 0.5
+window_absent "Quillmere" || fail "an error box came after the cancel"
+generate | cmp - "$DOCS/large.txt" || fail "the cancelled save changed the file"
+[ -z "$(find "$DOCS" -mindepth 1 -not -name large.txt -not -name small.txt)" ] || fail "left behind: $(ls -a "$DOCS")"
+[ "$(title)" = "TOrvane - large" ] || fail "title after the cancelled save: $(title)"
+
+# The change is still unsaved: leaving asks about it.
+focus_main
+key alt+f x
+wait_for_window "My Caption"
+key n
+wait_app_ended
+generate | cmp - "$DOCS/large.txt" || fail "the file changed at exit"
+echo "passed"
