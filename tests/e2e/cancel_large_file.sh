@@ -45,7 +45,20 @@ cancel_progress() {
   wait_until "the progress dialog stayed" dialog_gone "$dialog"
 }
 
+window_absent_pattern() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+main_window() { xdotool search --onlyvisible --name "$MAIN_TITLE" | head -n1 | grep .; }
+
 dialog_gone() { ! xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; }
+
+# Named on the command line, the large file's dialog shows before the window.
+MAIN_WIN=""
+(cd "$WORK" && exec "$APP_DIR/$APP_NAME" "$DOCS/large.txt" >"$WORK/app.log" 2>&1) &
+APP_PID=$!
+progress_dialog >/dev/null || fail "no progress dialog came at start-up"
+window_absent_pattern "$MAIN_TITLE" || fail "the window showed before the load was done"
+MAIN_WIN=$(wait_until "the window did not come" main_window)
+wait_for_title "TOrvane - large"
+exit_app
 
 start_app "$DOCS/small.txt"
 wait_for_title "TOrvane - small"
