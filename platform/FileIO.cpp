@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -258,6 +259,23 @@ struct TFileSave::TState {
     Started = Size;
   }
 
+  // Starts what is left and waits for one more stretch; false once all
+  // that was written has reached the disk. Its errors are the final
+  // flush's to report.
+  bool SettleStretch() {
+    constexpr uint64_t Stretch = 16u << 20;
+    if (Started < Size) {
+      ::sync_file_range(Fd(), static_cast<off_t>(Started), static_cast<off_t>(Size - Started), SYNC_FILE_RANGE_WRITE);
+      Started = Size;
+    }
+    if (Waited >= Size) return false;
+    const uint64_t End = std::min(Size, Waited + Stretch);
+    ::sync_file_range(Fd(), static_cast<off_t>(Waited), static_cast<off_t>(End - Waited),
+                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    Waited = End;
+    return Waited < Size;
+  }
+
   void OpenInPlace() {
     InPlace = std::make_unique<TFd>(::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (InPlace->Get() < 0) Fail(errno);
@@ -317,6 +335,8 @@ void TFileSave::Write(std::string_view Bytes) {
     FailCreate(F->FileName, E.Err);
   }
 }
+
+bool TFileSave::Settle() { return F->SettleStretch(); }
 
 // In place, the file is overwritten first and cut to length after, so that
 // a failure part way still finds the old bytes beyond the new ones rather

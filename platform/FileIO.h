@@ -38,6 +38,10 @@ class TFileSave {
   TFileSave& operator=(const TFileSave&) = delete;
   bool InPlace() const;
   void Write(std::string_view Bytes);
+  // Waits for one more stretch of what was written to reach the disk; false
+  // once all of it has. Called until false before Commit, it leaves Commit
+  // only a short flush, so that a caller working in slices never waits long.
+  bool Settle();
   void Commit();
 
  private:

@@ -108,6 +108,9 @@ bool TTextFileSave::Step() {
   const std::optional<std::string_view> Block = FEncoder.Next();
   if (!Block) CannotHold();
   if (Block->empty()) {
+    // The data goes to the disk a stretch per step: one flush of all that
+    // is still dirty would freeze the window for as long.
+    if (FSave.Settle()) return true;
     FSave.Commit();
     FDone = true;
     return false;
