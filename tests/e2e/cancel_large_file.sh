@@ -36,12 +36,16 @@ progress_dialog() {
 }
 
 # cancel_progress SHOT: waits for the dialog, shows it, presses Escape in it.
+# The program is stopped while the key is sent: on a busy machine the work
+# could otherwise end, and the dialog close, between finding it and the key.
+# The key waits in the program's queue and is read at its next turn.
 cancel_progress() {
   local dialog
   dialog=$(progress_dialog) || fail "no progress dialog came"
+  kill -STOP "$APP_PID"
   snapshot "$1"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  xdotool key --window "$dialog" Escape
+  xdotool key --window "$dialog" Escape || { kill -CONT "$APP_PID"; fail "the key did not reach the progress dialog"; }
+  kill -CONT "$APP_PID"
   wait_until "the progress dialog stayed" dialog_gone "$dialog"
 }
 
