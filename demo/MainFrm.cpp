@@ -174,9 +174,11 @@ bool TMainForm::OrvaneOpen(const std::string& Filename) {
 // the user says so; No is a save that did not happen.
 bool TMainForm::OrvaneSave(const std::string& Filename) {
   try {
-    if (Memo1->EncodingHoldsText()) {
+    try {
       Memo1->SaveToFile(Filename);
       return true;
+    } catch (const EEncodingError&) {
+      // the user decides below
     }
     const std::string Question = "The file " + Filename + " is saved as " + EncodingName(Memo1->Format().Encoding) +
                                  ", which cannot hold some of its characters. Save it as UTF-8 instead?";

@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/aio_abi.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -74,6 +76,54 @@ void SyncFd(int Fd) {
     if (errno != EINTR) Fail(errno);
   }
 }
+
+// An fsync the kernel runs by itself while the caller goes on: the flush of
+// a large file can take a second (the disk's own cache emptied), which no
+// slicing can shorten. One context serves the process: a flush left behind
+// by a cancelled save finishes on its own, and its event is dropped.
+class TAsyncFlush {
+ public:
+  // False where the system can't (no asynchronous I/O, or too much of it
+  // already); the caller then flushes as before.
+  bool Start(int Fd) {
+    static const aio_context_t Context = MakeContext();
+    FContext = Context;
+    if (FContext == 0) return false;
+    static uint64_t Serial = 0;
+    FSerial = ++Serial;
+    iocb Request{};
+    Request.aio_data = FSerial;
+    Request.aio_lio_opcode = IOCB_CMD_FSYNC;
+    Request.aio_fildes = static_cast<uint32_t>(Fd);
+    iocb* Requests[] = {&Request};
+    return ::syscall(SYS_io_submit, FContext, 1L, Requests) == 1;
+  }
+
+  // Waits up to Wait for the flush; true once it is done. Raises its error:
+  // the kernel reports a failed write-back to one flush only, so a later
+  // fsync would say nothing of it.
+  bool Finished(std::chrono::nanoseconds Wait) {
+    io_event Events[MaxFlushes];
+    timespec Timeout{0, static_cast<long>(Wait.count())};
+    const long N = ::syscall(SYS_io_getevents, FContext, 1L, static_cast<long>(MaxFlushes), Events, &Timeout);
+    if (N < 0 && errno != EINTR) Fail(errno);
+    for (long i = 0; i < N; ++i) {
+      if (Events[i].data != FSerial) continue;
+      if (Events[i].res < 0) Fail(static_cast<int>(-Events[i].res));
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr unsigned MaxFlushes = 8;
+  static aio_context_t MakeContext() {
+    aio_context_t Context = 0;
+    return ::syscall(SYS_io_setup, MaxFlushes, &Context) == 0 ? Context : 0;
+  }
+  aio_context_t FContext = 0;
+  uint64_t FSerial = 0;
+};
 
 std::string FolderOf(const std::string& Path) {
   const std::string Folder = ExtractFilePath(Path);
@@ -234,13 +284,23 @@ bool IsPermissionError(int Err) { return Err == EACCES || Err == EPERM; }
 
 }  // namespace
 
+// How much of a replaced file is freed at a time: about 10 ms on ext4.
+constexpr uint64_t ReleaseStretch = 16u << 20;
+
+// How much of a large file is written back at a time.
+constexpr uint64_t Stretch = 16u << 20;
+
 struct TFileSave::TState {
   std::string FileName, Path;
   TTarget Target;
   std::unique_ptr<TTempFile> Temp;  // none when the save writes in place
   std::unique_ptr<TFd> InPlace;
+  std::unique_ptr<TFd> Replaced;  // the old file once renamed over, while it is freed in stretches
+  uint64_t ReplacedSize = 0;
   uint64_t Size = 0;
   uint64_t Started = 0, Waited = 0;  // written back from here on, and waited for up to here
+  std::unique_ptr<TAsyncFlush> Flush;  // once all is written back, for a large file
+  bool Flushed = false;
 
   int Fd() const { return Temp ? Temp->Fd() : InPlace->Get(); }
 
@@ -249,7 +309,6 @@ struct TFileSave::TState {
   // that the flush at the end is short rather than one long wait. Only a
   // hint: its errors show up at that flush.
   void WriteBack() {
-    constexpr uint64_t Stretch = 16u << 20;
     if (Size - Started < Stretch) return;
     ::sync_file_range(Fd(), static_cast<off_t>(Started), static_cast<off_t>(Size - Started), SYNC_FILE_RANGE_WRITE);
     if (Started > Waited)
@@ -259,21 +318,76 @@ struct TFileSave::TState {
     Started = Size;
   }
 
-  // Starts what is left and waits for one more stretch; false once all
-  // that was written has reached the disk. Its errors are the final
-  // flush's to report.
+  // Starts what is left and waits for one more stretch, then for a while
+  // of the flush; false once all that was written has reached the disk.
+  // The write-back's own errors are the flush's to report.
   bool SettleStretch() {
-    constexpr uint64_t Stretch = 16u << 20;
     if (Started < Size) {
       ::sync_file_range(Fd(), static_cast<off_t>(Started), static_cast<off_t>(Size - Started), SYNC_FILE_RANGE_WRITE);
       Started = Size;
     }
-    if (Waited >= Size) return false;
+    if (Waited >= Size) return FlushStep();
     const uint64_t End = std::min(Size, Waited + Stretch);
     ::sync_file_range(Fd(), static_cast<off_t>(Waited), static_cast<off_t>(End - Waited),
                       SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
     Waited = End;
-    return Waited < Size;
+    return true;
+  }
+
+  // The file system frees the blocks of a replaced file inside rename(), or
+  // inside the close of its last descriptor: a whole second for a file of
+  // gigabytes. Held open across the rename, the old file is freed here
+  // instead, a stretch at a time. Only where no one can see it shrink: no
+  // other name, and no other descriptor or mapping, which a write lease
+  // proves (refused while any other open of the file exists).
+  void HoldReplaced() {
+    if (!Target.Exists || Target.St.st_size < static_cast<off_t>(ReleaseStretch)) return;
+    // Non-blocking: a file someone holds a lease on is left alone rather
+    // than waited for.
+    auto Fd = std::make_unique<TFd>(::open(Path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat St {};
+    if (Fd->Get() < 0 || ::fstat(Fd->Get(), &St) != 0) return;
+    if (St.st_dev != Target.St.st_dev || St.st_ino != Target.St.st_ino) return;
+    Replaced = std::move(Fd);
+    ReplacedSize = static_cast<uint64_t>(St.st_size);
+  }
+
+  // After the rename: whether the old file is ours alone to free.
+  void CheckReplaced() {
+    if (!Replaced) return;
+    struct stat St {};
+    bool Alone = ::fstat(Replaced->Get(), &St) == 0 && St.st_nlink == 0 &&
+                 ::fcntl(Replaced->Get(), F_SETLEASE, F_WRLCK) == 0;
+    if (Alone) ::fcntl(Replaced->Get(), F_SETLEASE, F_UNLCK);
+    // Someone else's descriptor keeps the blocks until they close it; our
+    // close then costs nothing.
+    if (!Alone) Replaced.reset();
+  }
+
+  // Frees one more stretch of the old file; false once it is gone.
+  // Failures only mean the rest is freed at the close.
+  bool ReleaseOld() {
+    if (!Replaced) return false;
+    ReplacedSize = ReplacedSize > ReleaseStretch ? ReplacedSize - ReleaseStretch : 0;
+    if (::ftruncate(Replaced->Get(), static_cast<off_t>(ReplacedSize)) != 0) ReplacedSize = 0;
+    if (ReplacedSize == 0) Replaced.reset();
+    return Replaced != nullptr;
+  }
+
+  // The flush of a large file runs beside the caller, which looks in on it
+  // a few milliseconds at a time. Commit's own flush then finds nothing
+  // left to do.
+  bool FlushStep() {
+    if (Flushed || Size < Stretch) return false;
+    if (!Flush) {
+      Flush = std::make_unique<TAsyncFlush>();
+      if (!Flush->Start(Fd())) {
+        Flushed = true;
+        return false;
+      }
+    }
+    Flushed = Flush->Finished(std::chrono::milliseconds(10));
+    return !Flushed;
   }
 
   void OpenInPlace() {
@@ -336,7 +450,15 @@ void TFileSave::Write(std::string_view Bytes) {
   }
 }
 
-bool TFileSave::Settle() { return F->SettleStretch(); }
+bool TFileSave::Settle() {
+  try {
+    return F->SettleStretch();
+  } catch (const TSysFailure& E) {
+    FailCreate(F->FileName, E.Err);
+  }
+}
+
+bool TFileSave::Release() { return F->ReleaseOld(); }
 
 // In place, the file is overwritten first and cut to length after, so that
 // a failure part way still finds the old bytes beyond the new ones rather
@@ -346,7 +468,14 @@ void TFileSave::Commit() {
   try {
     if (F->Temp) {
       SyncFd(F->Temp->Fd());
-      F->Temp->RenameTo(F->Path);
+      F->HoldReplaced();
+      try {
+        F->Temp->RenameTo(F->Path);
+      } catch (...) {
+        F->Replaced.reset();  // still the file in place
+        throw;
+      }
+      F->CheckReplaced();
       SyncFolder(FolderOf(F->Path));
       RemoveStaleTemporaries(F->Path);
     } else {

@@ -38,11 +38,19 @@ class TFileSave {
   TFileSave& operator=(const TFileSave&) = delete;
   bool InPlace() const;
   void Write(std::string_view Bytes);
-  // Waits for one more stretch of what was written to reach the disk; false
-  // once all of it has. Called until false before Commit, it leaves Commit
-  // only a short flush, so that a caller working in slices never waits long.
+  // Waits for one more stretch of what was written to reach the disk, then
+  // for a few milliseconds of the flush that makes it last; false once all
+  // of it has. Called until false before Commit, it leaves Commit only a
+  // short flush, so that a caller working in slices never waits long. A
+  // failed flush raises EFCreateError here.
   bool Settle();
   void Commit();
+  // Frees another stretch of the file Commit replaced; false once nothing
+  // is left. The file system would otherwise free a large file's blocks
+  // in one go, inside the rename or at the last close. Done only where no
+  // other name or descriptor still shows that file; dropped early, the
+  // rest goes at once.
+  bool Release();
 
  private:
   struct TState;

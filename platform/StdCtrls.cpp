@@ -65,8 +65,6 @@ void TMemo::LoadFromFile(const std::string& FileName) {
   if (Differs) Fire(OnChange, this);
 }
 
-bool TMemo::EncodingHoldsText() { return EncodingHolds(FFormat.Encoding, FBuffer); }
-
 void TMemo::SaveToFile(const std::string& FileName) { SaveToFile(FileName, FFormat.Encoding); }
 
 void TMemo::SaveToFile(const std::string& FileName, TTextEncoding Encoding) {

@@ -64,16 +64,15 @@ class TMemo : public TControl {
   // the user cancels, EAbort is raised and the document and the file on disk
   // stay as they were.
   void LoadFromFile(const std::string& FileName);
-  // Writes the document in its own encoding, or refuses with EFCreateError
-  // when that encoding can't hold the text: it never changes silently.
+  // Writes the document in its own encoding, or refuses with
+  // EEncodingError when that encoding can't hold the text: it never changes
+  // silently. Finding that out takes as long as the save, so it is part of
+  // the save's slices rather than a check of its own beforehand.
   void SaveToFile(const std::string& FileName);
   // Writes the document in Encoding, which is its encoding from then on
   // once the file is written.
   void SaveToFile(const std::string& FileName, TTextEncoding Encoding);
   const TTextFormat& Format() const { return FFormat; }
-  // Whether the document's encoding can hold its text as it stands, so that
-  // an owner can ask before a save that would have to change it.
-  bool EncodingHoldsText();
 
   // For the peer: the text it shows, and edits in place for the user.
   TTextBuffer& Buffer() { return FBuffer; }

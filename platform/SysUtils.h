@@ -77,6 +77,12 @@ class EFCreateError : public EStreamError {
   using EStreamError::EStreamError;
 };
 
+// A file not written because its encoding can't hold some of the text.
+class EEncodingError : public EFCreateError {
+ public:
+  using EFCreateError::EFCreateError;
+};
+
 // Puts Arg in place of the "%s" of Fmt; "%%" stands for one "%". Any other
 // placeholder, or a second "%s", raises EFormatError: a setting or a file name
 // is never handed to a printf-style function, so no text can make this read

@@ -93,12 +93,17 @@ TTextFileSave::TTextFileSave(const std::string& FileName, const TTextBuffer& Buf
 }
 
 void TTextFileSave::CannotHold() const {
-  throw EFCreateError(::Format("Cannot create file %s", FFileName) + ". " + EncodingName(FFormat.Encoding) +
+  throw EEncodingError(::Format("Cannot create file %s", FFileName) + ". " + EncodingName(FFormat.Encoding) +
                       " cannot hold some of its characters.");
 }
 
 bool TTextFileSave::Step() {
   if (FDone) return false;
+  if (FCommitted) {
+    if (FSave.Release()) return true;
+    FDone = true;
+    return false;
+  }
   if (FCheck) {
     const std::optional<std::string_view> Block = FCheck->Next();
     if (!Block) CannotHold();
@@ -112,8 +117,8 @@ bool TTextFileSave::Step() {
     // is still dirty would freeze the window for as long.
     if (FSave.Settle()) return true;
     FSave.Commit();
-    FDone = true;
-    return false;
+    FCommitted = true;
+    return true;
   }
   FWriting = true;
   FSave.Write(*Block);
@@ -121,6 +126,6 @@ bool TTextFileSave::Step() {
 }
 
 double TTextFileSave::Progress() const {
-  if (FDone) return 1;
+  if (FCommitted) return 1;
   return FCheck ? FCheck->Progress() / 2 : FEncoder.Progress();
 }

@@ -34,14 +34,15 @@ class TTextFileLoad : public TSlicedWork {
 // encoding holds the whole text, and can't be cancelled once it writes.
 // Where the encoding can't hold the text, a step raises EFCreateError
 // "Cannot create file <name>. <encoding> cannot hold some of its
-// characters." and nothing is replaced. Buffer must not change meanwhile.
+// characters." (an EEncodingError) and nothing is replaced. Buffer must not change meanwhile.
 class TTextFileSave : public TSlicedWork {
  public:
   TTextFileSave(const std::string& FileName, const TTextBuffer& Buffer, const TTextFormat& Format,
                 size_t BlockSize = TextBlockSize);
   bool Step() override;
   double Progress() const override;
-  bool CanCancel() const override { return !(FSave.InPlace() && FWriting); }
+  // Once the new file is in place the save has happened, whatever follows.
+  bool CanCancel() const override { return !(FSave.InPlace() && FWriting) && !FCommitted; }
 
  private:
   [[noreturn]] void CannotHold() const;
@@ -51,5 +52,5 @@ class TTextFileSave : public TSlicedWork {
   TFileSave FSave;
   std::unique_ptr<TTextEncoder> FCheck;  // until the text is known to fit, for a save in place
   TTextEncoder FEncoder;
-  bool FWriting = false, FDone = false;
+  bool FWriting = false, FCommitted = false, FDone = false;
 };

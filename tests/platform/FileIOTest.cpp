@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -318,6 +319,51 @@ TEST_F(FileIOTest, SaveReplacesAPlainFileAtomically) {
 // A save killed half-way leaves its temporary file; the next save of the same
 // file clears old ones, and leaves young ones (another save may be writing
 // them), other files' and look-alikes with another suffix length alone.
+// A large file replaced by a save is freed a stretch at a time afterwards,
+// but only where nothing else shows it any more: a program still reading it
+// through a descriptor or a mapping keeps every byte.
+TEST_F(FileIOTest, AReplacedFileIsFreedInStretchesOnlyWhereNoOneHoldsIt) {
+  enum class THold { Nothing, Descriptor, Mapping };
+  std::string Old(40 << 20, '\0');
+  for (size_t i = 0; i < Old.size(); ++i) Old[i] = static_cast<char>('a' + i % 26);
+  for (const THold Hold : {THold::Nothing, THold::Descriptor, THold::Mapping}) {
+    SCOPED_TRACE(static_cast<int>(Hold));
+    Spit(Path("doc.txt"), Old);
+    const int Fd = ::open(Path("doc.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(Fd, 0);
+    void* Map = Hold == THold::Mapping ? ::mmap(nullptr, Old.size(), PROT_READ, MAP_SHARED, Fd, 0) : nullptr;
+    ASSERT_NE(Map, MAP_FAILED);
+    if (Hold == THold::Nothing) ::close(Fd);
+
+    TFileSave Save(Path("doc.txt"));
+    Save.Write("new");
+    while (Save.Settle()) {
+    }
+    Save.Commit();
+    int Stretches = 0;
+    while (Save.Release()) ++Stretches;
+    EXPECT_EQ(Slurp(Path("doc.txt")), "new");
+
+    if (Hold == THold::Nothing) {
+      EXPECT_GE(Stretches, 2);
+      continue;
+    }
+    EXPECT_EQ(Stretches, 0);
+    struct stat St {};
+    ASSERT_EQ(::fstat(Fd, &St), 0);
+    EXPECT_EQ(St.st_size, static_cast<off_t>(Old.size()));
+    if (Map) {
+      EXPECT_TRUE(std::string_view(static_cast<const char*>(Map), Old.size()) == Old);
+      ::munmap(Map, Old.size());
+    } else {
+      std::string Read(Old.size(), '\0');
+      EXPECT_EQ(::pread(Fd, Read.data(), Read.size(), 0), static_cast<ssize_t>(Old.size()));
+      EXPECT_TRUE(Read == Old);
+    }
+    ::close(Fd);
+  }
+}
+
 TEST_F(FileIOTest, SaveClearsOldTemporariesLeftByAKilledSave) {
   const std::string File = Path("doc.txt");
   Spit(File, "old");

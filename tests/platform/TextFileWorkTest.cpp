@@ -124,6 +124,32 @@ TEST_F(TextFileWorkTest, ASaveCancelledHalfWayLeavesTheOldFileAndNoTemporaryFile
   EXPECT_EQ(FBackend->Shown.back(), "Saving " + Path("doc.txt"));
 }
 
+// A large save: written and flushed in steps, then in place. From there
+// the save has happened: freeing the large file it replaced still takes
+// steps, but a Cancel then changes nothing.
+TEST_F(TextFileWorkTest, ASaveIsNotCancelledOnceItsFileIsInPlace) {
+  Spit(Path("doc.txt"), std::string(40 << 20, 'o'));
+  TMemo Memo(nullptr);
+  std::string Text;
+  for (int i = 0; Text.size() < (20u << 20); ++i) Text += "line " + std::to_string(i) + "\n";
+  Memo.SetText(Text);
+  TTextFileSave Save(Path("doc.txt"), Memo.Buffer(), Memo.Format());
+  int Steps = 0;
+  while (Save.CanCancel()) {
+    ASSERT_TRUE(Save.Step());
+    ++Steps;
+  }
+  EXPECT_TRUE(Slurp(Path("doc.txt")) == Text);
+  EXPECT_EQ(Save.Progress(), 1);
+  EXPECT_TRUE(Save.Step());
+
+  FBackend->SlicesBeforeCancel = Steps;
+  Spit(Path("doc.txt"), std::string(40 << 20, 'o'));
+  Memo.SetText("saved again");
+  Memo.SaveToFile(Path("doc.txt"));
+  EXPECT_EQ(Slurp(Path("doc.txt")), "saved again");
+}
+
 // Small blocks, stepped by hand: dropped at any point before its end, a
 // save leaves the old file whole; a text its encoding can't hold stops it.
 TEST_F(TextFileWorkTest, ASaveDroppedOrRefusedReplacesNothing) {
