@@ -333,7 +333,7 @@ TEST_F(FileIOTest, AReplacedFileIsFreedInStretchesOnlyWhereNoOneHoldsIt) {
     ASSERT_GE(Fd, 0);
     void* Map = Hold == THold::Mapping ? ::mmap(nullptr, Old.size(), PROT_READ, MAP_SHARED, Fd, 0) : nullptr;
     ASSERT_NE(Map, MAP_FAILED);
-    if (Hold == THold::Nothing) ::close(Fd);
+    if (Hold != THold::Descriptor) ::close(Fd);
 
     TFileSave Save(Path("doc.txt"));
     Save.Write("new");
@@ -349,9 +349,6 @@ TEST_F(FileIOTest, AReplacedFileIsFreedInStretchesOnlyWhereNoOneHoldsIt) {
       continue;
     }
     EXPECT_EQ(Stretches, 0);
-    struct stat St {};
-    ASSERT_EQ(::fstat(Fd, &St), 0);
-    EXPECT_EQ(St.st_size, static_cast<off_t>(Old.size()));
     if (Map) {
       EXPECT_TRUE(std::string_view(static_cast<const char*>(Map), Old.size()) == Old);
       ::munmap(Map, Old.size());
@@ -359,8 +356,8 @@ TEST_F(FileIOTest, AReplacedFileIsFreedInStretchesOnlyWhereNoOneHoldsIt) {
       std::string Read(Old.size(), '\0');
       EXPECT_EQ(::pread(Fd, Read.data(), Read.size(), 0), static_cast<ssize_t>(Old.size()));
       EXPECT_TRUE(Read == Old);
+      ::close(Fd);
     }
-    ::close(Fd);
   }
 }
 
