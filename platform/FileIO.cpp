@@ -297,6 +297,7 @@ struct TFileSave::TState {
   std::unique_ptr<TFd> InPlace;
   std::unique_ptr<TFd> Replaced;  // the old file once renamed over, while it is freed in stretches
   uint64_t ReplacedSize = 0;
+  uint64_t InPlaceLength = 0;  // of the file written in place, as it stands
   uint64_t Size = 0;
   uint64_t Started = 0, Waited = 0;  // written back from here on, and waited for up to here
   std::unique_ptr<TAsyncFlush> Flush;  // once all is written back, for a large file
@@ -326,7 +327,7 @@ struct TFileSave::TState {
       ::sync_file_range(Fd(), static_cast<off_t>(Started), static_cast<off_t>(Size - Started), SYNC_FILE_RANGE_WRITE);
       Started = Size;
     }
-    if (Waited >= Size) return FlushStep();
+    if (Waited >= Size) return CutStep() || FlushStep();
     const uint64_t End = std::min(Size, Waited + Stretch);
     ::sync_file_range(Fd(), static_cast<off_t>(Waited), static_cast<off_t>(End - Waited),
                       SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
@@ -393,6 +394,19 @@ struct TFileSave::TState {
   void OpenInPlace() {
     InPlace = std::make_unique<TFd>(::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (InPlace->Get() < 0) Fail(errno);
+    struct stat St {};
+    if (::fstat(InPlace->Get(), &St) != 0) Fail(errno);
+    InPlaceLength = static_cast<uint64_t>(St.st_size);
+  }
+
+  // A file written in place that becomes much shorter is cut a stretch at
+  // a time once all its new bytes are written, for the same reason as a
+  // replaced file is freed in stretches; Commit cuts the rest.
+  bool CutStep() {
+    if (!InPlace || InPlaceLength < Size + ReleaseStretch) return false;
+    InPlaceLength -= ReleaseStretch;
+    if (::ftruncate(InPlace->Get(), static_cast<off_t>(InPlaceLength)) != 0) Fail(errno);
+    return true;
   }
 
   // A temporary file with the target's owner, group and mode; none where

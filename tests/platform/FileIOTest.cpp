@@ -432,6 +432,24 @@ TEST_F(FileIOTest, SaveWritesAHardLinkedFileInPlace) {
   EXPECT_EQ(Entries(), (std::set<std::string>{"one", "two"}));
 }
 
+// Cut down to its new length in stretches, after its new bytes are written:
+// at every step the file begins with the new text.
+TEST_F(FileIOTest, AFileWrittenInPlaceShrinksInStretches) {
+  Spit(Path("one"), std::string(40 << 20, 'o'));
+  fs::create_hard_link(Path("one"), Path("two"));
+  TFileSave Save(Path("one"));
+  ASSERT_TRUE(Save.InPlace());
+  Save.Write("new");
+  off_t Shortest = 40 << 20;
+  while (Save.Settle()) {
+    EXPECT_EQ(Slurp(Path("two")).substr(0, 3), "new");
+    Shortest = std::min(Shortest, StatOf(Path("two")).st_size);
+  }
+  EXPECT_LT(Shortest, 16 << 20);
+  Save.Commit();
+  EXPECT_EQ(Slurp(Path("two")), "new");
+}
+
 TEST_F(FileIOTest, SaveWritesInPlaceWhenOnlyTheFileIsWritable) {
   REQUIRE_NOBODY();
   fs::create_directory(Path("locked"));
