@@ -262,6 +262,7 @@ bool TQtEditModel::Delete(bool Word) {
 
 void TQtEditModel::Edit(size_t Pos, size_t Length, std::string_view Value, TQtEditKind Kind) {
   if (!FBuffer || (Length == 0 && Value.empty())) return;
+  if (Length + Value.size() > FUndoLimit) return EditBeyondUndo(Pos, Length, Value);
   const bool Typing = Kind == TQtEditKind::Typing;
   const bool Merge = Typing && FMergeTyping && Length == 0 && FUndoCount == FSteps.size() && !FSteps.empty() &&
                      FSteps.back().Typing && FSteps.back().Pos + FSteps.back().Inserted.size() == Pos;
@@ -281,6 +282,26 @@ void TQtEditModel::Edit(size_t Pos, size_t Length, std::string_view Value, TQtEd
   FCaret = FAnchor = Pos + Value.size();
   FMergeTyping = Typing && Value.find('\n') == std::string_view::npos;
   Trim();
+}
+
+// An edit larger than the whole undo limit could never be undone, and
+// taking it as a step would drop every step before it anyway. So the
+// history goes at once, without the copy of what the edit removes and
+// inserts that a step keeps; and what it removes is told a block at a time,
+// so that deleting or replacing a selection of gigabytes never copies it.
+void TQtEditModel::EditBeyondUndo(size_t Pos, size_t Length, std::string_view Value) {
+  FSteps.clear();
+  FUndoCount = 0;
+  FUndoBytes = 0;
+  constexpr size_t Block = 4u << 20;
+  for (size_t End = Pos + Length; End > Pos;) {
+    const size_t From = End - Pos > Block ? std::max(Pos, StartOfCodePoint(End - Block)) : Pos;
+    Apply(From, FBuffer->Substr(From, End - From), std::string_view());
+    End = From;
+  }
+  if (!Value.empty()) Apply(Pos, std::string_view(), Value);
+  FCaret = FAnchor = Pos + Value.size();
+  FMergeTyping = false;
 }
 
 void TQtEditModel::Apply(size_t Pos, std::string_view Removed, std::string_view Value) {

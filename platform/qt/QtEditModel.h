@@ -118,6 +118,7 @@ class TQtEditModel {
   };
 
   void Edit(size_t Pos, size_t Length, std::string_view Value, TQtEditKind Kind);
+  void EditBeyondUndo(size_t Pos, size_t Length, std::string_view Value);
   // Value as typed (its breaks of the document's style), or as Span() took
   // it (its own breaks).
   void Apply(size_t Pos, std::string_view Removed, std::string_view Value);

@@ -12,13 +12,16 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextCharFormat>
 #include <QWheelEvent>
 
 #include <climits>
 #include <cmath>
+#include <functional>
 
+#include "QtPeers.h"
 #include "QtTextViewAccessible.h"
 #include "TextBuffer.h"
 
@@ -41,6 +44,56 @@ std::string ToBufferText(QString Text) {
   Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   Text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   return Text.toStdString();
+}
+
+// Text this view puts on the clipboard, kept as the buffer's UTF-8. setText
+// would keep a UTF-16 copy for as long as the clipboard is ours: with the
+// copy made to get there, three times a large selection. The QString a
+// paste needs is made when one asks.
+class TClipboardText final : public QMimeData {
+ public:
+  // A copy: the text as it was.
+  explicit TClipboardText(std::string Text) : FText(std::move(Text)) {}
+  // The primary selection, which is the selection as it stands when
+  // someone pastes it; nothing is copied until then.
+  explicit TClipboardText(std::function<std::string()> Source) : FSource(std::move(Source)) {}
+
+  // The text without a copy, where it is kept.
+  const std::string* Kept() const { return FSource ? nullptr : &FText; }
+  std::string Text() const { return FSource ? FSource() : FText; }
+
+  QStringList formats() const override { return {TextPlain()}; }
+  bool hasFormat(const QString& Type) const override { return Type == TextPlain(); }
+
+ protected:
+  // Asked from Qt's own handling of another program's paste.
+  QVariant retrieveData(const QString& Type, QMetaType Kind) const override {
+    QVariant Result;
+    if (Type != TextPlain()) return Result;
+    DispatchFromQt([&] {
+      std::string Made;
+      const std::string& Text = FSource ? (Made = FSource()) : FText;
+      const auto Size = static_cast<qsizetype>(Text.size());
+      if (Kind.id() == QMetaType::QByteArray)
+        Result = QByteArray(Text.data(), Size);
+      else
+        Result = QString::fromUtf8(Text.data(), Size);
+    });
+    return Result;
+  }
+
+ private:
+  static QString TextPlain() { return QStringLiteral("text/plain"); }
+  std::string FText;
+  std::function<std::string()> FSource;
+};
+
+// The clipboard's text as the buffer holds it: this program's own as it is,
+// another's with its line breaks made the buffer's.
+std::string ClipboardText(QClipboard::Mode Mode) {
+  if (const auto* Ours = dynamic_cast<const TClipboardText*>(QGuiApplication::clipboard()->mimeData(Mode)))
+    return Ours->Text();
+  return ToBufferText(QGuiApplication::clipboard()->text(Mode));
 }
 
 bool IsPrintable(const QString& Text) {
@@ -136,11 +189,18 @@ void TQtTextView::Cut() {
 }
 
 void TQtTextView::Copy() const {
-  if (FModel.HasSelection()) QGuiApplication::clipboard()->setText(QString::fromStdString(SelectedText()));
+  if (FModel.HasSelection()) QGuiApplication::clipboard()->setMimeData(new TClipboardText(SelectedText()));
 }
 
+// A copy of this program's own is inserted where it is kept: a large paste
+// then costs the document's growth and its undo step, nothing more.
 void TQtTextView::Paste() {
-  const std::string Value = ToBufferText(QGuiApplication::clipboard()->text());
+  if (const auto* Ours = dynamic_cast<const TClipboardText*>(QGuiApplication::clipboard()->mimeData());
+      Ours && Ours->Kept()) {
+    if (!Ours->Kept()->empty()) InsertText(*Ours->Kept());
+    return;
+  }
+  const std::string Value = ClipboardText(QClipboard::Clipboard);
   if (!Value.empty()) InsertText(Value);
 }
 
@@ -752,8 +812,9 @@ void TQtTextView::mousePressEvent(QMouseEvent* Event) {
     MoveCaret(Pos, Event->modifiers() & Qt::ShiftModifier);
     FDragging = true;
   } else if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    // Before the caret moves: this view's own selection may be the text.
+    const std::string Value = ClipboardText(QClipboard::Selection);
     MoveCaret(Pos, false);
-    const std::string Value = ToBufferText(QGuiApplication::clipboard()->text(QClipboard::Selection));
     if (!Value.empty()) InsertText(Value);
   }
 }
@@ -765,8 +826,11 @@ void TQtTextView::mouseMoveEvent(QMouseEvent* Event) {
 void TQtTextView::mouseReleaseEvent(QMouseEvent* Event) {
   if (Event->button() != Qt::LeftButton) return;
   FDragging = false;
-  if (FModel.HasSelection() && QGuiApplication::clipboard()->supportsSelection())
-    QGuiApplication::clipboard()->setText(QString::fromStdString(SelectedText()), QClipboard::Selection);
+  if (FModel.HasSelection() && QGuiApplication::clipboard()->supportsSelection()) {
+    auto Live = [View = QPointer<const TQtTextView>(this)] { return View ? View->SelectedText() : std::string(); };
+    QGuiApplication::clipboard()->setMimeData(new TClipboardText(std::function<std::string()>(Live)),
+                                              QClipboard::Selection);
+  }
 }
 
 void TQtTextView::mouseDoubleClickEvent(QMouseEvent* Event) {
@@ -792,8 +856,9 @@ std::unique_ptr<QMenu> TQtTextView::CreateContextMenu() {
   Add(tr("Cu&t"), QKeySequence::Cut, Selected, [this] { Cut(); });
   Add(tr("&Copy"), QKeySequence::Copy, Selected, [this] { Copy(); });
   const QMimeData* Clip = QGuiApplication::clipboard()->mimeData();
-  Add(tr("&Paste"), QKeySequence::Paste, Editable && Clip && Clip->hasText() && !Clip->text().isEmpty(),
-      [this] { Paste(); });
+  const auto* Ours = dynamic_cast<const TClipboardText*>(Clip);
+  const bool HasText = Ours ? !Ours->Kept() || !Ours->Kept()->empty() : Clip && Clip->hasText() && !Clip->text().isEmpty();
+  Add(tr("&Paste"), QKeySequence::Paste, Editable && HasText, [this] { Paste(); });
   Add(tr("Delete"), QKeySequence::UnknownKey, Selected, [this] { DeleteSelection(); });
   Menu->addSeparator();
   const bool All = Editable && SelectionStart() == 0 && SelectionEnd() == Buffer()->Size();

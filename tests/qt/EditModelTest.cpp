@@ -135,6 +135,36 @@ TEST_F(TEditModelTest, UndoKeepsWithinItsLimitDroppingTheOldestSteps) {
   EXPECT_EQ(Model.UndoBytes(), 0u);
 }
 
+// Replacing a selection larger than the undo limit: no step, no history,
+// and what went is told in blocks that start on whole characters, last
+// first, and add up to it.
+TEST_F(TEditModelTest, AnEditBeyondTheUndoLimitIsToldInBlocksAndDropsTheHistory) {
+  std::string Text = "<";
+  for (int i = 0; i < (1 << 20); ++i) Text += "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80x\n";  // é € 😀 x
+  Text += ">";
+  Load(Text, 1);
+  Model.InsertText("?");
+  Model.SetUndoLimit(1 << 20);
+  Changes.clear();
+  Model.Select(1, Text.size());  // the "?" and all but the brackets
+  Model.InsertText("new");
+  EXPECT_EQ(Buffer.Text(), "<new>");
+  EXPECT_EQ(Model.Caret(), 4u);
+  EXPECT_FALSE(Model.CanUndo());
+  EXPECT_EQ(Model.UndoBytes(), 0u);
+  ASSERT_GE(Changes.size(), 3u);
+  std::string Removed;
+  for (auto It = Changes.rbegin() + 1; It != Changes.rend(); ++It) {
+    EXPECT_NE(static_cast<unsigned char>(It->Removed[0]) & 0xC0, 0x80) << "a block starts inside a character";
+    EXPECT_EQ(It->Inserted, 0u);
+    Removed += It->Removed;
+  }
+  EXPECT_TRUE(Removed == "?" + Text.substr(1, Text.size() - 2));
+  EXPECT_EQ(Changes.back().Pos, 1u);
+  EXPECT_EQ(Changes.back().Removed, "");
+  EXPECT_EQ(Changes.back().Inserted, 3u);
+}
+
 TEST_F(TEditModelTest, ALoadLeavesNothingToUndo) {
   Load("first document", 5);
   Model.InsertText("!", TQtEditKind::Typing);

@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -182,6 +183,16 @@ TEST_F(TTextViewTest, CutCopyAndPasteGoThroughTheClipboard) {
   Press({Key(Qt::Key_V, Qt::ControlModifier), Key(Qt::Key_A, Qt::ControlModifier), Key(Qt::Key_C, Qt::ControlModifier),
          Key(Qt::Key_End, Qt::ControlModifier), Key(Qt::Key_V, Qt::ControlModifier)});
   EXPECT_EQ(Buffer.Text(), "abc défabc déf");
+
+  // A copy is the text as it was, whatever the document does after; any
+  // program reads it as plain text.
+  Load("line one\nline two", 0);
+  Press({Key(Qt::Key_A, Qt::ControlModifier), Key(Qt::Key_C, Qt::ControlModifier), Type("x")});
+  EXPECT_EQ(Buffer.Text(), "x");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("line one\nline two"));
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")), QByteArray("line one\nline two"));
+  Press({Key(Qt::Key_V, Qt::ControlModifier)});
+  EXPECT_EQ(Buffer.Text(), "xline one\nline two");
 }
 
 TEST_F(TTextViewTest, AClickPlacesTheCaretAndADragSelects) {
