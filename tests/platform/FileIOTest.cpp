@@ -130,6 +130,18 @@ class FileIOTest : public ::testing::Test {
 
   std::string Path(const std::string& Name) const { return FDir + Name; }
 
+  // Whether this system lets a program take a lease on a file of its own
+  // (some turn leases off).
+  bool LeasesGranted() const {
+    const std::string Probe = Path("lease-probe");
+    Spit(Probe, "x");
+    const int Fd = ::open(Probe.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool Granted = Fd >= 0 && ::fcntl(Fd, F_SETLEASE, F_WRLCK) == 0;
+    if (Fd >= 0) ::close(Fd);
+    ::unlink(Probe.c_str());
+    return Granted;
+  }
+
   // The names in a folder, so that a left-over temporary file shows up.
   std::set<std::string> Entries(const std::string& Folder = "") const {
     std::set<std::string> Names;
@@ -345,7 +357,10 @@ TEST_F(FileIOTest, AReplacedFileIsFreedInStretchesOnlyWhereNoOneHoldsIt) {
     EXPECT_EQ(Slurp(Path("doc.txt")), "new");
 
     if (Hold == THold::Nothing) {
-      EXPECT_GE(Stretches, 2);
+      // Where the system grants no leases, the old file goes at the close.
+      if (LeasesGranted()) {
+        EXPECT_GE(Stretches, 2);
+      }
       continue;
     }
     EXPECT_EQ(Stretches, 0);

@@ -141,7 +141,7 @@ TEST_F(TextFileWorkTest, ASaveIsNotCancelledOnceItsFileIsInPlace) {
   }
   EXPECT_TRUE(Slurp(Path("doc.txt")) == Text);
   EXPECT_EQ(Save.Progress(), 1);
-  EXPECT_TRUE(Save.Step());
+  while (Save.Step()) EXPECT_FALSE(Save.CanCancel());
 
   FBackend->SlicesBeforeCancel = Steps;
   Spit(Path("doc.txt"), std::string(40 << 20, 'o'));
