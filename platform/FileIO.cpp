@@ -284,7 +284,7 @@ bool IsPermissionError(int Err) { return Err == EACCES || Err == EPERM; }
 
 }  // namespace
 
-// How much of a replaced file is freed at a time: about 10 ms on ext4.
+// How much of a replaced file is freed at a time: a few milliseconds' work on ext4.
 constexpr uint64_t ReleaseStretch = 16u << 20;
 
 // How much of a large file is written back at a time.
@@ -299,7 +299,7 @@ struct TFileSave::TState {
   uint64_t ReplacedSize = 0;
   uint64_t InPlaceLength = 0;  // of the file written in place, as it stands
   uint64_t Size = 0;
-  uint64_t Started = 0, Waited = 0;  // written back from here on, and waited for up to here
+  uint64_t Started = 0, Waited = 0;    // written back from here on, and waited for up to here
   std::unique_ptr<TAsyncFlush> Flush;  // once all is written back, for a large file
   bool Flushed = false;
 
@@ -357,8 +357,8 @@ struct TFileSave::TState {
   void CheckReplaced() {
     if (!Replaced) return;
     struct stat St {};
-    bool Alone = ::fstat(Replaced->Get(), &St) == 0 && St.st_nlink == 0 &&
-                 ::fcntl(Replaced->Get(), F_SETLEASE, F_WRLCK) == 0;
+    const bool Alone =
+        ::fstat(Replaced->Get(), &St) == 0 && St.st_nlink == 0 && ::fcntl(Replaced->Get(), F_SETLEASE, F_WRLCK) == 0;
     if (Alone) ::fcntl(Replaced->Get(), F_SETLEASE, F_UNLCK);
     // Someone else's descriptor keeps the blocks until they close it; our
     // close then costs nothing.

@@ -94,7 +94,7 @@ TTextFileSave::TTextFileSave(const std::string& FileName, const TTextBuffer& Buf
 
 void TTextFileSave::CannotHold() const {
   throw EEncodingError(::Format("Cannot create file %s", FFileName) + ". " + EncodingName(FFormat.Encoding) +
-                      " cannot hold some of its characters.");
+                       " cannot hold some of its characters.");
 }
 
 bool TTextFileSave::Step() {

@@ -32,9 +32,9 @@ class TTextFileLoad : public TSlicedWork {
 // SaveFileSafely: dropped half-way, its temporary file goes and the old file
 // stays whole. A save that must write in place first checks that the
 // encoding holds the whole text, and can't be cancelled once it writes.
-// Where the encoding can't hold the text, a step raises EFCreateError
-// "Cannot create file <name>. <encoding> cannot hold some of its
-// characters." (an EEncodingError) and nothing is replaced. Buffer must not change meanwhile.
+// Where the encoding can't hold the text, a step raises EEncodingError (an
+// EFCreateError) "Cannot create file <name>. <encoding> cannot hold some of
+// its characters." and nothing is replaced. Buffer must not change meanwhile.
 class TTextFileSave : public TSlicedWork {
  public:
   TTextFileSave(const std::string& FileName, const TTextBuffer& Buffer, const TTextFormat& Format,

@@ -88,11 +88,15 @@ class TClipboardText final : public QMimeData {
   std::function<std::string()> FSource;
 };
 
+// This program's own text, where that is what the clipboard holds.
+const TClipboardText* OurClipboardText(QClipboard::Mode Mode = QClipboard::Clipboard) {
+  return dynamic_cast<const TClipboardText*>(QGuiApplication::clipboard()->mimeData(Mode));
+}
+
 // The clipboard's text as the buffer holds it: this program's own as it is,
 // another's with its line breaks made the buffer's.
 std::string ClipboardText(QClipboard::Mode Mode) {
-  if (const auto* Ours = dynamic_cast<const TClipboardText*>(QGuiApplication::clipboard()->mimeData(Mode)))
-    return Ours->Text();
+  if (const TClipboardText* Ours = OurClipboardText(Mode)) return Ours->Text();
   return ToBufferText(QGuiApplication::clipboard()->text(Mode));
 }
 
@@ -195,8 +199,7 @@ void TQtTextView::Copy() const {
 // A copy of this program's own is inserted where it is kept: a large paste
 // then costs the document's growth and its undo step, nothing more.
 void TQtTextView::Paste() {
-  if (const auto* Ours = dynamic_cast<const TClipboardText*>(QGuiApplication::clipboard()->mimeData());
-      Ours && Ours->Kept()) {
+  if (const TClipboardText* Ours = OurClipboardText(); Ours && Ours->Kept()) {
     if (!Ours->Kept()->empty()) InsertText(*Ours->Kept());
     return;
   }
@@ -828,8 +831,7 @@ void TQtTextView::mouseReleaseEvent(QMouseEvent* Event) {
   FDragging = false;
   if (FModel.HasSelection() && QGuiApplication::clipboard()->supportsSelection()) {
     auto Live = [View = QPointer<const TQtTextView>(this)] { return View ? View->SelectedText() : std::string(); };
-    QGuiApplication::clipboard()->setMimeData(new TClipboardText(std::function<std::string()>(Live)),
-                                              QClipboard::Selection);
+    QGuiApplication::clipboard()->setMimeData(new TClipboardText(Live), QClipboard::Selection);
   }
 }
 
@@ -856,8 +858,9 @@ std::unique_ptr<QMenu> TQtTextView::CreateContextMenu() {
   Add(tr("Cu&t"), QKeySequence::Cut, Selected, [this] { Cut(); });
   Add(tr("&Copy"), QKeySequence::Copy, Selected, [this] { Copy(); });
   const QMimeData* Clip = QGuiApplication::clipboard()->mimeData();
-  const auto* Ours = dynamic_cast<const TClipboardText*>(Clip);
-  const bool HasText = Ours ? !Ours->Kept() || !Ours->Kept()->empty() : Clip && Clip->hasText() && !Clip->text().isEmpty();
+  const TClipboardText* Ours = OurClipboardText();
+  const bool HasText =
+      Ours ? !Ours->Kept() || !Ours->Kept()->empty() : Clip && Clip->hasText() && !Clip->text().isEmpty();
   Add(tr("&Paste"), QKeySequence::Paste, Editable && HasText, [this] { Paste(); });
   Add(tr("Delete"), QKeySequence::UnknownKey, Selected, [this] { DeleteSelection(); });
   Menu->addSeparator();

@@ -190,7 +190,8 @@ TEST_F(TTextViewTest, CutCopyAndPasteGoThroughTheClipboard) {
   Press({Key(Qt::Key_A, Qt::ControlModifier), Key(Qt::Key_C, Qt::ControlModifier), Type("x")});
   EXPECT_EQ(Buffer.Text(), "x");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("line one\nline two"));
-  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")), QByteArray("line one\nline two"));
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")),
+            QByteArray("line one\nline two"));
   Press({Key(Qt::Key_V, Qt::ControlModifier)});
   EXPECT_EQ(Buffer.Text(), "xline one\nline two");
 }
