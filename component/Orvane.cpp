@@ -105,7 +105,11 @@ void TOrvane::Notification(TComponent* AComponent) {
 
 void TOrvane::SetMaxList(int32_t Value) {
   const TCommandScope Command(*this);
+  const int32_t Old = FMaxList;
   FMaxList = std::min(Value, MaxListLimit);
+  // A shared list keeps more than this window shows: a larger menu shows
+  // what the file holds, once the change has ended.
+  if (ShareRecentFiles && FMaxList > Old) FReloadPending = true;
   UpdateMenu();
 }
 
@@ -190,7 +194,7 @@ void TOrvane::OwnerActivate(TObject* Sender) {
       if (!Now)
         FileChanged = true;  // deleted: the text in the window is now the only copy
       else if (!FileChanged || Application->MessageBox(Format(ReloadQueryString, FCurrentFileName), std::nullopt,
-                                                       MB_YESNO | MB_ICONWARNING) == IDYES)
+                                                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
         ReloadFromDisk();
     }
   }
@@ -225,7 +229,7 @@ bool TOrvane::MayOverwriteDiskFile() {
   if (!Now || Now == FDiskFile) return true;
   FDiskSeen.emplace(Now);
   return Application->MessageBox(Format(FileOnDiskChangedString, FCurrentFileName), std::nullopt,
-                                 MB_YESNO | MB_ICONWARNING) == IDYES;
+                                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 // ---- Document commands and the save-changes question ----
@@ -293,7 +297,8 @@ void TOrvane::OpenChosenFile(const std::string& FileName) {
 void TOrvane::SaveFile() {
   TBusy Busy(FBusy);
   const TCommandScope Command(*this);
-  if (FIsNewFile) {
+  // Without a name there is nothing to save to but the one the user picks.
+  if (FIsNewFile || FCurrentFileName.empty()) {
     SaveWithDialog();
     return;
   }
@@ -337,8 +342,11 @@ void TOrvane::SaveWithDialog() {
   UpdateMenu();
 }
 
+// A folder, a pipe or a device is there but is no document: saying "not
+// found" would send the user looking for something that exists.
 void TOrvane::ShowNotFound(const std::string& FileName) {
-  Application->MessageBox(Format(NotFoundString, FileName), std::nullopt, MB_OK | MB_ICONERROR);
+  const std::string& Text = PathExists(FileName) ? NotRegularFileString : NotFoundString;
+  Application->MessageBox(Format(Text, FileName), std::nullopt, MB_OK | MB_ICONERROR);
 }
 
 void TOrvane::SetCurrentFile(const std::string& FileName) {
@@ -374,7 +382,7 @@ void TOrvane::NoteChange(bool Removed, const std::string& FileName) {
 
 // This copy's changes laid on List, the file's list: names it used go to
 // the top in the order it used them, names it removed go; then no name
-// twice, none that is no longer a file, and no more than the menu shows.
+// twice, none that is no longer a file, and no more than the list keeps.
 void TOrvane::ReplayChanges(TStringList& List) const {
   for (const TListChange& C : FListChanges) {
     for (int i = List.IndexOf(C.FileName); i >= 0; i = List.IndexOf(C.FileName)) List.Delete(i);
@@ -387,8 +395,14 @@ void TOrvane::ReplayChanges(TStringList& List) const {
       ++i;
   }
   if (!FFileMenu) return;
-  while (List.Count() > std::max(FMaxList, 0)) List.Delete(List.Count() - 1);
+  while (List.Count() > KeptLimit()) List.Delete(List.Count() - 1);
 }
+
+// A shared list is every window's: one window's smaller menu must not cut
+// what the others added, so the file keeps as many as any menu can show.
+int TOrvane::KeptLimit() const { return ShareRecentFiles ? MaxListLimit : ShownLimit(); }
+
+int TOrvane::ShownLimit() const { return std::max(FMaxList, 0); }
 
 void TOrvane::LoadRecentFiles() {
   if (IniFileName.empty()) return;
@@ -462,9 +476,11 @@ void TOrvane::StoreMerged(TStringList& Merged) {
 
 // Shows List in place of this copy's list, when it differs.
 void TOrvane::TakeList(const TStringList& List) {
-  if (List.Strings() == FRecentFiles.Strings()) return;
+  std::vector<std::string> Shown = List.Strings();
+  if (FFileMenu && static_cast<int>(Shown.size()) > ShownLimit()) Shown.resize(ShownLimit());
+  if (Shown == FRecentFiles.Strings()) return;
   FRecentFiles.Clear();
-  for (const std::string& Entry : List.Strings()) FRecentFiles.Add(Entry);
+  for (const std::string& Entry : Shown) FRecentFiles.Add(Entry);
   UpdateMenu();
 }
 
@@ -522,9 +538,9 @@ void TOrvane::WatchIniFolder() {
 
 void TOrvane::UpdateMenu() {
   if (!FFileMenu) return;
-  const int Limit = std::max(FMaxList, 0);
-  while (FRecentFiles.Count() > Limit) {
-    NoteChange(true, FRecentFiles[FRecentFiles.Count() - 1]);
+  while (FRecentFiles.Count() > ShownLimit()) {
+    // Only this window's own list drops it for good; a shared file keeps it.
+    if (!ShareRecentFiles) NoteChange(true, FRecentFiles[FRecentFiles.Count() - 1]);
     FRecentFiles.Delete(FRecentFiles.Count() - 1);
   }
   if (!FEnableMenuList) return;
@@ -539,10 +555,22 @@ void TOrvane::UpdateMenu() {
   FRecentSeparator->SetVisible(FRecentFiles.Count() > 0);
   const int SeparatorIndex = FFileMenu->IndexOf(FRecentSeparator);
   while (FFileMenu->Count() - 1 > SeparatorIndex) delete FFileMenu->Items(FFileMenu->Count() - 1);
-  for (int i = 0; i < FRecentFiles.Count(); ++i) AddMenuEntry(i);
+  const std::string Keys = MenuBarKeys();
+  for (int i = 0; i < FRecentFiles.Count(); ++i) AddMenuEntry(i, Keys);
 }
 
-void TOrvane::AddMenuEntry(int Index) {
+// The form's menu bar, and the one the File menu stands in, whether or not
+// the form shows that one as its own.
+std::string TOrvane::MenuBarKeys() const {
+  const auto* Form = dynamic_cast<const TForm*>(Owner());
+  std::string Keys = Form ? Form->MenuBarMnemonics() : std::string();
+  const TMenuItem* Root = FFileMenu;
+  while (Root && Root->Parent()) Root = Root->Parent();
+  if (Root != FFileMenu) Keys += ChildMnemonics(Root);
+  return Keys;
+}
+
+void TOrvane::AddMenuEntry(int Index, const std::string& MenuBarKeys) {
   auto* Item = new TMenuItem(FFileMenu);
   Item->FreeNotification(this);
   const char Accelerator = AcceleratorOf(Index);
@@ -551,7 +579,11 @@ void TOrvane::AddMenuEntry(int Index) {
   Item->SetHint(FRecentFiles[Index]);
   Item->SetCaption(AddShortcut ? std::string("&") + Accelerator + " " + Entry : Entry);
   Item->OnClick = [this](TObject* Sender) { RecentItemClick(Sender); };
-  if (AddShortcut) Item->SetShortCut(ShortCut(static_cast<uint16_t>(Accelerator), scAlt));
+  // Alt with a menu title's key opens that menu; an entry that took it
+  // would lock the keyboard out of the menu and open a file nobody chose.
+  // Its caption keeps the key, which still picks it inside the open menu.
+  if (AddShortcut && MenuBarKeys.find(Accelerator) == std::string::npos)
+    Item->SetShortCut(ShortCut(static_cast<uint16_t>(Accelerator), scAlt));
   Item->SetImageIndex(NewItemImageIndex);
   FFileMenu->Add(Item);
   FRecentItems.push_back(Item);

@@ -82,6 +82,9 @@ class TOrvane : public TComponent {
   // then taken off the list). "%s" is the file's name, as in the three
   // texts below.
   std::string NotFoundString = "File %s not found.";
+  // Shown instead when something that is not a regular file (a folder, a
+  // pipe, a device) stands under that name.
+  std::string NotRegularFileString = "%s is not a regular file and can't be opened.";
   // The save-changes question (Yes, No, Cancel), asked before New, Open, a
   // recent file and closing lose unsaved changes, and its title.
   std::string FileChangedString = "File %s has changed. Save Changes?";
@@ -99,7 +102,9 @@ class TOrvane : public TComponent {
   // owner shows it, in the window's title usually.
   TSetCaption OnNewFormCaption;
   // Each entry shows its accelerator ("&1 " to "&9 ", then "&A " to "&Z ")
-  // and answers Alt with it, anywhere in the window.
+  // and answers Alt with it, anywhere in the window, unless Alt with that
+  // key opens a title of the window's menu bar ("&File"): then the key
+  // picks the entry only inside the open menu.
   bool AddShortcut = true;
   // The image index each entry's menu item gets (-1, none); the Qt backend
   // shows no images.
@@ -203,12 +208,15 @@ class TOrvane : public TComponent {
   void ReadRecentSection(TIniFile& Ini, TStringList& List) const;
   void NoteChange(bool Removed, const std::string& FileName);
   void ReplayChanges(TStringList& List) const;
+  int KeptLimit() const;
+  int ShownLimit() const;
   void StoreMerged(TStringList& Merged);
   void TakeList(const TStringList& Merged);
   void WatchIniFolder();
   void RemoveMenuEntries();
   void RemoveEntriesFromFormerMenu();
-  void AddMenuEntry(int Index);
+  std::string MenuBarKeys() const;
+  void AddMenuEntry(int Index, const std::string& MenuBarKeys);
   void Watch(TComponent* Old, TComponent* New);
   // The file on disk is now the document's own (after an open or a save),
   // or there is no file behind the document (after New).

@@ -4,7 +4,9 @@
 
 namespace {
 const char* const TextFilter = "txt files (*.txt)|*.txt";
-}
+// Files without the extension (Makefile, README, app.conf) are text too.
+const char* const OpenFilter = "txt files (*.txt)|*.txt|All files (*)|*";
+}  // namespace
 
 std::string CaptionFor(const std::string& FileName) {
   const std::string Name = ExtractFileName(FileName);
@@ -69,14 +71,13 @@ void TMainForm::CreateControls() {
   Edit1->OnChange = [this](TObject* Sender) { Edit1Change(Sender); };
   OpenDialog1 = new TOpenDialog(this);
   OpenDialog1->DefaultExt = "txt";
-  OpenDialog1->Filter = TextFilter;
+  OpenDialog1->Filter = OpenFilter;
   SaveDialog1 = new TSaveDialog(this);
   SaveDialog1->DefaultExt = "txt";
   SaveDialog1->Filter = TextFilter;
 }
 
-TMenuItem* TMainForm::AddMenuItem(const std::string& Caption, void (TMainForm::*Handler)(TObject*),
-                                  TShortCut Key) {
+TMenuItem* TMainForm::AddMenuItem(const std::string& Caption, void (TMainForm::*Handler)(TObject*), TShortCut Key) {
   auto* Item = new TMenuItem(this);
   Item->SetCaption(Caption);
   Item->SetShortCut(Key);

@@ -70,6 +70,9 @@ class TFormPeer : public TPeer {
  public:
   // Ask the window to close through its usual close request.
   virtual void RequestClose() = 0;
+  // The keys that Alt opens the titles of a menu bar with, where the window
+  // has one the form does not know (an adopted window's own).
+  virtual std::string MenuBarMnemonics() const { return {}; }
 };
 
 // A memo's peer: the text view that shows and edits its buffer.

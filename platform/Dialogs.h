@@ -14,9 +14,16 @@ enum : int {
   MB_ICONQUESTION = 0x20,
   MB_ICONWARNING = 0x30,
   MB_ICONINFORMATION = 0x40,
+  // The button Enter presses: the first unless one of these says otherwise.
+  // A question whose first answer throws someone's work away defaults to
+  // the one that keeps it.
+  MB_DEFBUTTON1 = 0x000,
+  MB_DEFBUTTON2 = 0x100,
+  MB_DEFBUTTON3 = 0x200,
 };
 constexpr int MB_BUTTONMASK = 0x0F;
 constexpr int MB_ICONMASK = 0xF0;
+constexpr int MB_DEFMASK = 0xF00;
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 enum class TFileDialogKind { Open, Save };
@@ -40,6 +47,11 @@ class TFileDialog : public TComponent {
  private:
   TFileDialogKind FKind;
 };
+
+// The file an Open dialog hands back for a typed name: the name as typed
+// when anything stands there ("Makefile"), else with DefaultExt added when
+// the name has no extension of its own.
+std::string NameWithDefaultExt(const std::string& Typed, const std::string& DefaultExt);
 
 // Accepts a typed name of a file that does not exist: the caller decides
 // what a missing file means.

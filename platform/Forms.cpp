@@ -44,6 +44,11 @@ void TForm::SetMenu(TMainMenu* Value) {
   Changed();
 }
 
+std::string TForm::MenuBarMnemonics() const {
+  const std::string Keys = FPeer ? FPeer->MenuBarMnemonics() : std::string();
+  return FMenu ? Keys + ChildMnemonics(FMenu->Items()) : Keys;
+}
+
 void TForm::Show() {
   if (FVisible) return;
   FVisible = true;

@@ -38,6 +38,10 @@ class TForm : public TComponent {
 
   TMainMenu* Menu() const { return FMenu; }
   void SetMenu(TMainMenu* Value);  // not owned: a part of the form
+  // The keys that open the menu bar's titles with Alt ("F" for "&File"), as
+  // capital letters and digits: a shortcut of ours on one of them would take
+  // the menu away from the keyboard.
+  std::string MenuBarMnemonics() const;
   bool Visible() const { return FVisible; }
 
   TNotifyEvent OnShow;

@@ -4,6 +4,31 @@
 
 #include "SysUtils.h"
 
+char MnemonicOf(const std::string& Caption) {
+  for (size_t i = 0; i + 1 < Caption.size(); ++i) {
+    if (Caption[i] != '&') continue;
+    const char Next = Caption[i + 1];
+    if (Next == '&') {
+      ++i;
+      continue;
+    }
+    if (Next >= 'a' && Next <= 'z') return static_cast<char>(Next - 'a' + 'A');
+    if ((Next >= 'A' && Next <= 'Z') || (Next >= '0' && Next <= '9')) return Next;
+    return 0;
+  }
+  return 0;
+}
+
+std::string ChildMnemonics(const TMenuItem* Root) {
+  std::string Keys;
+  for (int i = 0; Root && i < Root->Count(); ++i) {
+    const TMenuItem* Title = Root->Items(i);
+    if (!Title->Visible()) continue;
+    if (const char Key = MnemonicOf(Title->Caption())) Keys += Key;
+  }
+  return Keys;
+}
+
 std::string ShortCutToText(TShortCut Value) {
   const uint16_t Key = Value & KeyMask;
   if (Key == 0) return {};

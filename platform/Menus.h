@@ -13,9 +13,16 @@ using TShortCut = uint16_t;
 enum : TShortCut { scNone = 0, scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
 constexpr uint16_t KeyMask = 0x0FFF;
 
-inline TShortCut ShortCut(uint16_t Key, TShortCut Modifiers) { return static_cast<TShortCut>((Key & KeyMask) | Modifiers); }
+inline TShortCut ShortCut(uint16_t Key, TShortCut Modifiers) {
+  return static_cast<TShortCut>((Key & KeyMask) | Modifiers);
+}
 // "Alt+1", "Ctrl+Shift+S"; empty for scNone.
 std::string ShortCutToText(TShortCut Value);
+// The key a caption's "&" marks ("&File" gives 'F', "Save &As" 'A'), as a
+// capital letter or a digit; 0 when it marks none ("&&" is a plain "&").
+char MnemonicOf(const std::string& Caption);
+// The keys of the visible children of Root (a menu bar's titles).
+std::string ChildMnemonics(const TMenuItem* Root);
 
 // A node of a menu tree. Children are appended at the end; freeing an item
 // frees its children and takes it out of its parent.

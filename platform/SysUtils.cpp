@@ -80,6 +80,11 @@ bool FileExists(const std::string& FileName) {
   return !FileName.empty() && ::stat(FileName.c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
+bool PathExists(const std::string& Name) {
+  struct stat St {};
+  return !Name.empty() && ::stat(Name.c_str(), &St) == 0;
+}
+
 bool DirectoryExists(const std::string& Name) {
   struct stat St {};
   return !Name.empty() && ::stat(Name.c_str(), &St) == 0 && S_ISDIR(St.st_mode);

@@ -107,6 +107,8 @@ constexpr char PathDelim = '/';
 
 // A regular file, or a link to one; a folder is not a file.
 bool FileExists(const std::string& FileName);
+// Anything at all stands under Name: a file, a folder, a pipe, a device.
+bool PathExists(const std::string& Name);
 bool DirectoryExists(const std::string& Name);
 
 // Whether the current user may create files in Folder.

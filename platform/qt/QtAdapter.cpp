@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSessionManager>
 #include <QTimer>
@@ -56,6 +58,21 @@ class TQtAdoptedWindow : public QObject, public TFormPeer {
     if (FWindow) FWindow->close();
   }
 
+  std::string MenuBarMnemonics() const override {
+    std::string Keys;
+    const auto* Bar = FWindow ? FWindow->findChild<QMenuBar*>() : nullptr;
+    if (!Bar) return Keys;
+    for (const QAction* Title : Bar->actions()) {
+      if (!Title->isVisible()) continue;
+      const QKeySequence Mnemonic = QKeySequence::mnemonic(Title->text());
+      if (Mnemonic.isEmpty()) continue;
+      const int Key = Mnemonic[0].key();
+      if ((Key >= Qt::Key_A && Key <= Qt::Key_Z) || (Key >= Qt::Key_0 && Key <= Qt::Key_9))
+        Keys += static_cast<char>(Key);
+    }
+    return Keys;
+  }
+
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     const auto Type = Event->type();
@@ -70,7 +87,8 @@ class TQtAdoptedWindow : public QObject, public TFormPeer {
       if (Type == QEvent::ActivationChange) ReportActivation();
       return false;
     }
-    if (Type == QEvent::ShortcutOverride || Type == QEvent::KeyPress) return FilterKey(Watched, static_cast<QKeyEvent*>(Event));
+    if (Type == QEvent::ShortcutOverride || Type == QEvent::KeyPress)
+      return FilterKey(Watched, static_cast<QKeyEvent*>(Event));
     return false;
   }
 

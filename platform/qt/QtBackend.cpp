@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -138,22 +138,22 @@ class TQtBackend : public TBackend {
   int MessageBox(const std::string& Text, const std::optional<std::string>& Title, int Flags) override {
     QMessageBox Box(IconFor(Flags), ToQString(Title.value_or(std::string())), ToQString(Text), QMessageBox::NoButton,
                     DialogParent());
+    QList<QMessageBox::StandardButton> Buttons;
     switch (Flags & MB_BUTTONMASK) {
       case MB_YESNOCANCEL:
-        Box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        Box.setDefaultButton(QMessageBox::Yes);
+        Buttons = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         Box.setEscapeButton(QMessageBox::Cancel);
         break;
-      case MB_YESNO:
-        Box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        Box.setDefaultButton(QMessageBox::Yes);
-        break;
+      case MB_YESNO: Buttons = {QMessageBox::Yes, QMessageBox::No}; break;
       case MB_OKCANCEL:
-        Box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        Buttons = {QMessageBox::Ok, QMessageBox::Cancel};
         Box.setEscapeButton(QMessageBox::Cancel);
         break;
-      default: Box.setStandardButtons(QMessageBox::Ok); break;
+      default: Buttons = {QMessageBox::Ok}; break;
     }
+    for (const QMessageBox::StandardButton Button : Buttons) Box.addButton(Button);
+    const qsizetype Default = (Flags & MB_DEFMASK) >> 8;
+    Box.setDefaultButton(Buttons.value(Default < Buttons.size() ? Default : 0));
     Box.setTextFormat(Qt::PlainText);
     switch (Box.exec()) {
       case QMessageBox::Yes: return IDYES;
@@ -176,7 +176,9 @@ class TQtBackend : public TBackend {
     Box.setFileMode(QFileDialog::AnyFile);
     Box.setWindowTitle(ToQString(Dialog.Title.empty() ? (Open ? "Open" : "Save As") : Dialog.Title));
     if (!Dialog.Filter.empty()) Box.setNameFilters(NameFilters(Dialog.Filter));
-    Box.setDefaultSuffix(ToQString(Dialog.DefaultExt));
+    // Qt would add the suffix to any name without one, "Makefile" too: an
+    // Open dialog's name gets it only when the name as typed isn't there.
+    if (!Open) Box.setDefaultSuffix(ToQString(Dialog.DefaultExt));
     if (!Dialog.FileName.empty()) {
       const std::string Folder = ExtractFilePath(Dialog.FileName);
       if (!Folder.empty()) Box.setDirectory(ToQString(Folder));
@@ -185,10 +187,12 @@ class TQtBackend : public TBackend {
     if (Box.exec() != QDialog::Accepted) return false;
     if (Box.TypedName) {
       Dialog.FileName = FromQString(*Box.TypedName);
+      if (Open) Dialog.FileName = NameWithDefaultExt(Dialog.FileName, Dialog.DefaultExt);
       return true;
     }
     if (Box.selectedFiles().isEmpty()) return false;
     Dialog.FileName = FromQString(Box.selectedFiles().constFirst());
+    if (Open) Dialog.FileName = NameWithDefaultExt(Dialog.FileName, Dialog.DefaultExt);
     return true;
   }
 

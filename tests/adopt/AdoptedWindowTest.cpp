@@ -113,9 +113,8 @@ class TAdoptedWindowTest : public ::testing::Test {
     });
     Orvane->OnSave = [](const std::string&) { return true; };
     Orvane->OnNew = [](const std::string&) { return true; };
-    Orvane->OnNewFormCaption = WithQString([this](const QString& Name) {
-      Window->setWindowTitle(QFileInfo(Name).fileName());
-    });
+    Orvane->OnNewFormCaption =
+        WithQString([this](const QString& Name) { Window->setWindowTitle(QFileInfo(Name).fileName()); });
     QObject::connect(Window->Edit, &QPlainTextEdit::textChanged, [this] { Orvane->FileChanged = true; });
   }
 
@@ -184,6 +183,40 @@ TEST_F(TAdoptedWindowTest, ARecentEntrysAltShortcutWorksFromTheTextWidget) {
   EXPECT_EQ(Opened, QStringList{QString::fromStdString(B)});
   QTest::keyClick(Window->Edit, Qt::Key_2);
   EXPECT_EQ(Window->Edit->toPlainText(), QStringLiteral("2"));
+}
+
+// The window's own menu bar keeps its keys: with an Edit menu, Alt+E and
+// Alt+F open those menus, and the entries that would have taken them keep
+// their key only inside the open File menu.
+TEST_F(TAdoptedWindowTest, AltWithAMenuTitlesKeyOpensThatMenuNotAnEntry) {
+  std::vector<std::string> Names;
+  for (int i = 0; i < 16; ++i) Names.push_back(MakeFile("f" + std::to_string(i) + ".txt", "x"));
+  WriteRecentList(Names);
+  Adopt();
+  QMenu* EditMenu = Window->menuBar()->addMenu(QStringLiteral("&Edit"));
+  EditMenu->addAction(QStringLiteral("&Undo"));
+  Orvane->SetMaxList(35);
+  ShowWindow();
+  const QStringList Texts = MenuTexts();
+  ASSERT_EQ(Texts.size(), 5 + 16);
+  EXPECT_EQ(Texts.at(5 + 13).toStdString(), "&E " + Names[13]);
+  EXPECT_EQ(Texts.at(5 + 14).toStdString(), "&F " + Names[14]);
+  EXPECT_EQ(Texts.at(5 + 15).toStdString(), "&G " + Names[15] + "\tAlt+G");
+  const struct {
+    Qt::Key Key;
+    QMenu* Menu;
+  } Titles[] = {{Qt::Key_E, EditMenu}, {Qt::Key_F, Window->Menu}};
+  for (const auto& Title : Titles) {
+    Window->Edit->setFocus();
+    QTest::keyClick(Window->Edit, Title.Key, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == Title.Menu; }))
+        << "Alt+" << static_cast<char>(Title.Key) << " did not open its menu";
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  }
+  EXPECT_TRUE(Opened.isEmpty());
+  QTest::keyClick(Window->Edit, Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(Opened, QStringList{QString::fromStdString(Names[15])});
 }
 
 // Closing the window asks first; a refusal keeps it open and never reaches

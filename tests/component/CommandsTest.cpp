@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <optional>
 #include <ostream>
 
@@ -387,12 +389,36 @@ TEST_F(TOrvaneTest, OpenOfAVanishedFileShowsNotFoundAndChangesNothing) {
   EXPECT_EQ(Entries(), TStrings{"a.txt"});
 }
 
-TEST_F(TOrvaneTest, OpenDialogChoosingAFolderShowsNotFound) {
+TEST_F(TOrvaneTest, OpenOfAFolderOrAPipeSaysItIsNoRegularFile) {
   std::filesystem::create_directories(Folder / "sub");
-  OpenThroughDialog(Prefix + "sub");
-  ASSERT_EQ(Script->Boxes().size(), 1u);
-  EXPECT_EQ(Script->Boxes()[0].Text, "File " + Prefix + "sub not found.");
+  ASSERT_EQ(::mkfifo((Folder / "pipe").c_str(), 0600), 0);
+  for (const char* Name : {"sub", "pipe"}) {
+    Script->ClearRecords();
+    OpenThroughDialog(Prefix + Name);
+    ASSERT_EQ(Script->Boxes().size(), 1u);
+    EXPECT_EQ(Script->Boxes()[0].Text, Prefix + Name + " is not a regular file and can't be opened.");
+    EXPECT_EQ(Script->Boxes()[0].Flags, MB_OK | MB_ICONERROR);
+  }
   EXPECT_TRUE(Calls.empty());
+}
+
+// Without a name (no file opened, no New at the start) a save has nowhere
+// to go but where the user says.
+TEST_F(TOrvaneTest, SaveWithoutANameAsksForOne) {
+  Orvane->LoadNewOnStart = false;
+  Form->Show();
+  Orvane->FileChanged = true;
+  Script->AnswerDialog(std::nullopt);
+  Orvane->SaveFile();
+  EXPECT_TRUE(Calls.empty());
+  EXPECT_TRUE(Orvane->FileChanged);
+  const std::string Chosen = Prefix + "chosen.txt";
+  Script->AnswerDialog(Chosen);
+  Orvane->SaveFile();
+  EXPECT_EQ(Calls, TStrings{"save chosen.txt"});
+  EXPECT_FALSE(Orvane->FileChanged);
+  EXPECT_EQ(Orvane->CurrentFileName(), Chosen);
+  EXPECT_EQ(Script->Dialogs().size(), 2u);
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ class TDiskTest : public TOrvaneTest {
     if (Script->Boxes().empty()) return "";
     const auto& Box = Script->Boxes().back();
     EXPECT_EQ(Box.Title, "Quillmere");
-    EXPECT_EQ(Box.Flags, MB_YESNO | MB_ICONWARNING);
+    // Both questions' Yes throws work away: Enter must answer No.
+    EXPECT_EQ(Box.Flags, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
     return Box.Text;
   }
 

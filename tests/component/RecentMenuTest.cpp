@@ -50,12 +50,19 @@ TEST_P(TCaptionTable, EntriesCarryTheirAcceleratorAndShortcut) {
     int Position;
     const char* WithShortcut;
     const char* Bare;
-    char Key;
+    char Key;  // 0: the key opens a menu-bar title, so the entry has no Alt shortcut
   } Cases[] = {
       {0, "&1 R&&D.txt", "R&&D.txt", '1'},  // "&" in a name stands for itself
-      {8, "&9 f8.txt", "f8.txt", '9'},     {9, "&A f9.txt", "f9.txt", 'A'},
-      {14, "&F f14.txt", "f14.txt", 'F'},  {34, "&Z f34.txt", "f34.txt", 'Z'},
+      {8, "&9 f8.txt", "f8.txt", '9'},     {9, "&A f9.txt", "f9.txt", 'A'},    {13, "&E f13.txt", "f13.txt", 0},
+      {14, "&F f14.txt", "f14.txt", 0},    {15, "&G f15.txt", "f15.txt", 'G'}, {34, "&Z f34.txt", "f34.txt", 'Z'},
   };
+  auto* EditMenu = new TMenuItem(Form);
+  EditMenu->SetCaption("&Edit");
+  Menu->Items()->Add(EditMenu);
+  auto* HiddenMenu = new TMenuItem(Form);  // a hidden title takes no key
+  HiddenMenu->SetCaption("&Zoom");
+  HiddenMenu->SetVisible(false);
+  Menu->Items()->Add(HiddenMenu);
   Orvane->AddShortcut = AddShortcut;
   Orvane->NewItemImageIndex = 7;
   Orvane->SetMaxList(35);
@@ -66,7 +73,8 @@ TEST_P(TCaptionTable, EntriesCarryTheirAcceleratorAndShortcut) {
   for (const auto& Case : Cases) {
     const TMenuItem* Item = Items[static_cast<size_t>(Case.Position)];
     EXPECT_EQ(Rel(Item->Caption()), AddShortcut ? Case.WithShortcut : Case.Bare) << Case.Position;
-    const TShortCut Expected = AddShortcut ? ShortCut(static_cast<uint16_t>(Case.Key), scAlt) : TShortCut(scNone);
+    const TShortCut Expected =
+        AddShortcut && Case.Key ? ShortCut(static_cast<uint16_t>(Case.Key), scAlt) : TShortCut(scNone);
     EXPECT_EQ(Item->ShortCut(), Expected) << Case.Position;
   }
   for (const TMenuItem* Item : Items) {
@@ -74,8 +82,8 @@ TEST_P(TCaptionTable, EntriesCarryTheirAcceleratorAndShortcut) {
     EXPECT_TRUE(Item->Visible());
     EXPECT_TRUE(static_cast<bool>(Item->OnClick));
   }
-  // Alt+F finds the entry before the File menu's own mnemonic.
-  EXPECT_EQ(FindShortCutItem(Menu->Items(), ShortCut('F', scAlt)), AddShortcut ? Items[14] : nullptr);
+  // Alt+F is left to the File menu's own mnemonic.
+  EXPECT_EQ(FindShortCutItem(Menu->Items(), ShortCut('F', scAlt)), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, TCaptionTable, ::testing::Bool(),

@@ -46,17 +46,25 @@ class TMergeTable : public TOrvaneTest, public ::testing::WithParamInterface<TMe
 };
 
 const TMergeCase MergeCases[] = {
-    {"OthersEntriesStayBelowOurs", {"a", "b", "c", "d"}, [](auto& T) { T.Open("x"); }, {"y", "a", "b", "c"},
+    {"OthersEntriesStayBelowOurs",
+     {"a", "b", "c", "d"},
+     [](auto& T) { T.Open("x"); },
+     {"y", "a", "b", "c"},
      {"x", "y", "a", "b"}},
-    {"OursInTheOrderWeUsedThem", {},
+    {"OursInTheOrderWeUsedThem",
+     {},
      [](auto& T) {
        T.Open("x");
        T.Open("z");
        T.Open("x");
      },
-     {"y"}, {"x", "z", "y"}},
+     {"y"},
+     {"x", "z", "y"}},
     {"NothingChangedHereTakesTheFile", {"a", "b"}, [](auto&) {}, {"y", "b", "a"}, {"y", "b", "a"}},
-    {"CutByMaxListStaysOut", {"a", "b", "c", "d"}, [](auto& T) { T.SetMaxList(2); }, {"y", "a", "b", "c", "d"},
+    {"CutByMaxListStaysOut",
+     {"a", "b", "c", "d"},
+     [](auto& T) { T.SetMaxList(2); },
+     {"y", "a", "b", "c", "d"},
      {"y", "a"}},
     {"NotFoundAtAClickStaysOut", {"a", "g"}, [](auto& T) { T.ClickWhileGone(1, "g"); }, {"g", "a", "y"}, {"a", "y"}},
     {"NoNameTwiceNoMissingFile", {"a"}, [](auto& T) { T.Open("x"); }, {"a", "gone", "x", "A", "a"}, {"x", "a", "A"}},
@@ -147,8 +155,77 @@ TEST_F(TSharedTest, EveryChangeIsStoredWhenItsActionEnds) {
   RecentItems()[0]->Click();
   EXPECT_EQ(StoredWhileOpening, 1u);
   EXPECT_EQ(StoredEntries(), (TStrings{"File0=a", "File1=b"}));
+  // A smaller menu is this window's own: the shared file keeps its entries.
   Orvane->SetMaxList(1);
-  EXPECT_EQ(StoredEntries(), TStrings{"File0=a"});
+  EXPECT_EQ(Entries(), TStrings{"a"});
+  EXPECT_EQ(StoredEntries(), (TStrings{"File0=a", "File1=b"}));
+}
+
+// ---- One window's MaxList and the others' entries ----
+
+class TSharedMaxListTable;
+
+struct TMaxListCase {
+  const char* Name;
+  int InFile;  // entries f0, f1, ... in the file when the window shows
+  std::function<void(TSharedMaxListTable&)> Act;
+  size_t Shown;
+  size_t Stored;
+};
+
+void PrintTo(const TMaxListCase& Case, std::ostream* Os) { *Os << Case.Name; }
+
+class TSharedMaxListTable : public TSharedTest, public ::testing::WithParamInterface<TMaxListCase> {
+ public:
+  void SetMaxList(int Value) { Orvane->SetMaxList(Value); }
+  void OpenNewFile() { OpenThroughDialog(MakeFile("new")); }
+};
+
+const TMaxListCase MaxListCases[] = {
+    {"StartingWithAFullFileKeepsIt", 10, [](auto&) {}, 4, 10},
+    {"TypingOneOnTheWayToTwelve", 10, [](auto& T) { T.SetMaxList(1), T.SetMaxList(12); }, 10, 10},
+    {"TypingZero", 10, [](auto& T) { T.SetMaxList(0); }, 0, 10},
+    {"LoweredThenRaisedShowsTheFileAgain", 10, [](auto& T) { T.SetMaxList(2), T.SetMaxList(6); }, 6, 10},
+    {"OpeningWithASmallMenuPushesNothingOut", 4, [](auto& T) { T.OpenNewFile(); }, 4, 5},
+    {"TheFileKeepsAtMostWhatAnyMenuShows", 35, [](auto& T) { T.OpenNewFile(); }, 4, 35},
+};
+
+TEST_P(TSharedMaxListTable, TheFileKeepsWhatOtherWindowsAdded) {
+  const TMaxListCase& Case = GetParam();
+  std::string Ini = "[RecentFiles]\n";
+  for (int i = 0; i < Case.InFile; ++i)
+    Ini += "File" + std::to_string(i) + "=" + MakeFile("f" + std::to_string(i)) + "\n";
+  WriteIni(Ini);
+  Form->Show();
+  Case.Act(*this);
+  EXPECT_EQ(Entries().size(), Case.Shown);
+  EXPECT_EQ(RecentItems().size(), Case.Shown);
+  EXPECT_EQ(StoredEntries().size(), Case.Stored);
+  DestroyWindow();
+  EXPECT_EQ(StoredEntries().size(), Case.Stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(MaxList, TSharedMaxListTable, ::testing::ValuesIn(MaxListCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(TSharedTest, AWindowWithASmallerMenuKeepsTheOthersEntries) {
+  Orvane->SetMaxList(35);
+  Form->Show();
+  TStrings Opened;
+  for (int i = 0; i < 8; ++i) {
+    OpenThroughDialog(MakeFile("a" + std::to_string(i)));
+    Opened.insert(Opened.begin(), "a" + std::to_string(i));
+  }
+  TOther B = MakeOther();  // MaxList 4
+  EXPECT_EQ(ListOf(B.Orvane), TStrings(Opened.begin(), Opened.begin() + 4));
+  B.Orvane->OpenFileName(MakeFile("b"));
+  Script->ChangeFolder(Prefix);
+  TStrings Expected = Opened;
+  Expected.insert(Expected.begin(), "b");
+  EXPECT_EQ(Entries(), Expected);
+  delete B.Form;
+  DestroyWindow();
+  EXPECT_EQ(StoredEntries().size(), 9u);
 }
 
 TEST_F(TSharedTest, ACrashRightAfterAChangeLosesNothing) {
@@ -217,7 +294,7 @@ TEST_F(TSharedTest, ItsOwnStoreChangesNothingWhenItComesBack) {
   Script->ChangeFolder(Prefix);
   Script->ChangeFolder(Prefix);
   EXPECT_EQ(InodeOf(Folder / "Options.ini"), Stored);  // not written again
-  EXPECT_EQ(RecentItems()[0], FirstItem);               // nor the menu rebuilt
+  EXPECT_EQ(RecentItems()[0], FirstItem);              // nor the menu rebuilt
   EXPECT_EQ(RecentCaptions(), Before);
 }
 

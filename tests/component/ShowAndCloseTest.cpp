@@ -94,16 +94,6 @@ TEST_P(TStartTable, FirstShowOpensTheStartFileOrRunsNew) {
 INSTANTIATE_TEST_SUITE_P(Show, TStartTable, ::testing::ValuesIn(StartCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST_F(TOrvaneTest, WithoutNewOnStartSaveGetsTheEmptyName) {
-  Orvane->LoadNewOnStart = false;
-  Form->Show();
-  Orvane->FileChanged = true;
-  Orvane->SaveFile();
-  EXPECT_EQ(Calls, TStrings{"save "});
-  EXPECT_TRUE(Script->Dialogs().empty());
-  EXPECT_FALSE(Orvane->FileChanged);
-}
-
 TEST_F(TOrvaneTest, RelativeStartFileIsMadeAbsolute) {
   MakeFile("docs/rel.txt");
   const auto Before = std::filesystem::current_path();

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <QFileDialog>
+#include <QTest>
 
 #include "ModalAnswerer.h"
 #include "QtTextView.h"
@@ -24,7 +28,7 @@ TEST_F(TWindowTest, SaveDialogAsksBeforeReplacingAFileAndNoLeavesItAlone) {
       Question = BoxText(Box);
       PressButton(Box, QMessageBox::No);
     });
-    Answers.Expect(CancelDialog);  // back in the Save dialog
+    Answers.Expect(CancelDialog);                  // back in the Save dialog
     FileMenuWidget()->actions().at(3)->trigger();  // Save As...
   }
   EXPECT_TRUE(Question.contains(QStringLiteral("already exists"))) << Question.toStdString();
@@ -144,6 +148,76 @@ TEST_F(TWindowTest, SessionEndIsRefusedByCancelAndByAQuestionThatFails) {
     EXPECT_TRUE(App->SessionEndAllowed());
   }
   EXPECT_TRUE(Window()->isVisible());  // the session ends the program, not the question
+}
+
+// Enter answers with the default button: the first one, unless the flags
+// name another (a question whose Yes throws work away defaults to No).
+TEST_F(TWindowTest, EnterInAMessageBoxPressesTheButtonItsFlagsName) {
+  const struct {
+    int Flags;
+    int Answer;
+  } Cases[] = {
+      {MB_YESNOCANCEL, IDYES},
+      {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+      {MB_YESNO, IDYES},
+      {MB_YESNO | MB_DEFBUTTON2, IDNO},
+      {MB_YESNO | MB_DEFBUTTON3, IDYES},
+      {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+      {MB_OK, IDOK},
+  };
+  ShowWindow();
+  for (const auto& Case : Cases) {
+    int Answer = 0;
+    {
+      TModalAnswerer Answers;
+      Answers.Expect([](QWidget* Box) { QTest::keyClick(Box, Qt::Key_Return); });
+      Answer = App->MessageBox("Question?", std::nullopt, Case.Flags | MB_ICONWARNING);
+    }
+    EXPECT_EQ(Answer, Case.Answer) << "flags " << Case.Flags;
+  }
+}
+
+// The Open dialog lists every file, not only *.txt, and a typed name that
+// exists opens as typed; the default extension goes only to a name that
+// isn't there. Something that is not a regular file is said to be so.
+TEST_F(TWindowTest, TheOpenDialogOpensTheNameAsTypedAndListsAllFiles) {
+  const auto Makefile = MakeFile("Makefile", "all:\n");
+  const auto Notes = MakeFile("notes.txt", "notes");
+  ASSERT_EQ(::mkfifo((Folder / "pipe").c_str(), 0600), 0);
+  ShowWindow();
+  const struct {
+    std::string Typed, Opened, Text;
+  } Cases[] = {
+      {Makefile, Makefile, "all:\n"},
+      {(Folder / "notes").string(), Notes, "notes"},
+  };
+  for (const auto& Case : Cases) {
+    QStringList Filters;
+    {
+      TModalAnswerer Answers;
+      Answers.Expect([&](QWidget* Dialog) {
+        Filters = static_cast<QFileDialog*>(Dialog)->nameFilters();
+        ChooseFile(Dialog, Case.Typed);
+      });
+      FileMenuWidget()->actions().at(1)->trigger();  // Open...
+    }
+    EXPECT_EQ(Filters, (QStringList{"txt files (*.txt)", "All files (*)"}));
+    EXPECT_EQ(Form->Orvane->CurrentFileName(), Case.Opened);
+    EXPECT_EQ(WidgetOf<TQtTextView>(Form->Memo1)->Text(), Case.Text);
+  }
+  QString Message;
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Dialog) { ChooseFile(Dialog, (Folder / "pipe").string()); });
+    Answers.Expect([&](QWidget* Box) {
+      Message = BoxText(Box);
+      PressButton(Box, QMessageBox::Ok);
+    });
+    FileMenuWidget()->actions().at(1)->trigger();
+  }
+  EXPECT_EQ(Message.toStdString(), (Folder / "pipe").string() + " is not a regular file and can't be opened.");
+  EXPECT_EQ(Form->Orvane->CurrentFileName(), Notes);
 }
 
 }  // namespace

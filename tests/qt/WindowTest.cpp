@@ -93,16 +93,35 @@ TEST_F(TWindowTest, RecentEntriesShowTheirShortcutsAndAltDigitOpensOneWithTheMen
   EXPECT_EQ(WidgetOf<TQtTextView>(Form->Memo1)->Text(), "alpha");
 }
 
-TEST_F(TWindowTest, AltFOpensTheFifteenthEntryRatherThanTheFileMenu) {
+// However many entries there are, Alt+F drops the File menu down; the
+// fifteenth entry, whose accelerator is F, opens from inside the open menu.
+class TAltFTable : public TWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TAltFTable, AltFOpensTheFileMenuAndFInsideItPicksTheFifteenthEntry) {
+  const int Count = GetParam();
   std::vector<std::string> Names;
-  for (int i = 0; i < 15; ++i) Names.push_back(MakeFile("f" + std::to_string(i) + ".txt", "text " + std::to_string(i)));
+  for (int i = 0; i < Count; ++i)
+    Names.push_back(MakeFile("f" + std::to_string(i) + ".txt", "text " + std::to_string(i)));
   WriteRecentList(Names);
   Form->Orvane->SetMaxList(35);
   ShowWindow();
   QTest::keyClick(WidgetOf<TQtTextView>(Form->Memo1), Qt::Key_F, Qt::AltModifier);
-  EXPECT_EQ(Window()->windowTitle(), "TOrvane - f14");
-  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == FileMenuWidget(); }))
+      << "Alt+F did not open the File menu";
+  EXPECT_EQ(Window()->windowTitle(), "TOrvane - New File");
+  QTest::keyClick(FileMenuWidget(), Qt::Key_F);
+  if (Count >= 15) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Window()->windowTitle() == "TOrvane - f14"; }))
+        << Window()->windowTitle().toStdString();
+  } else {
+    QTest::keyClick(FileMenuWidget(), Qt::Key_Escape);
+    EXPECT_EQ(Window()->windowTitle(), "TOrvane - New File");
+  }
+  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, TAltFTable, ::testing::Values(14, 15, 35),
+                         [](const auto& Info) { return std::to_string(Info.param); });
 
 TEST_F(TWindowTest, AnEntryRebuildingTheMenuFromItsOwnClickLeavesNothingDangling) {
   const auto A = MakeFile("a.txt", "alpha");
