@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view Utf16LeBom = "\xFF\xFE";
-
 // A lone CR ends a line as LF and CRLF do (an old Mac file, or one edited by
 // a program that wrote CR alone); CR CR LF is one break, as some converters
 // leave behind.
@@ -125,15 +122,12 @@ bool IsValidUtf8(std::string_view S) {
 std::string Utf16LeToUtf8(std::string_view Bytes) {
   std::string Out;
   Out.reserve(Bytes.size());
-  const auto Unit = [&](size_t I) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(Bytes[I]) | static_cast<unsigned char>(Bytes[I + 1]) << 8);
-  };
   for (size_t I = 0; I + 1 < Bytes.size(); I += 2) {
-    uint32_t Cp = Unit(I);
-    if (Cp >= 0xD800 && Cp <= 0xDBFF && I + 3 < Bytes.size()) {
-      const uint32_t Next = Unit(I + 2);
-      if (Next >= 0xDC00 && Next <= 0xDFFF) {
-        Cp = 0x10000 + ((Cp - 0xD800) << 10) + (Next - 0xDC00);
+    char32_t Cp = Utf16Unit(Bytes.data() + I, TByteOrder::Little);
+    if (IsHighSurrogate(Cp) && I + 3 < Bytes.size()) {
+      const char32_t Next = Utf16Unit(Bytes.data() + I + 2, TByteOrder::Little);
+      if (IsLowSurrogate(Next)) {
+        Cp = CombineSurrogates(Cp, Next);
         I += 2;
       }
     }
@@ -145,21 +139,12 @@ std::string Utf16LeToUtf8(std::string_view Bytes) {
 std::string Utf8ToUtf16Le(std::string_view Text) {
   std::string Out;
   Out.reserve(Text.size() * 2);
-  const auto PutUnit = [&](uint32_t U) {
-    Out += static_cast<char>(U & 0xFF);
-    Out += static_cast<char>(U >> 8);
-  };
   uint32_t Cp = 0;
   for (size_t Pos = 0; Pos < Text.size();) {
     // Only our own writes could hold invalid bytes, and those are refused
     // before they get here; a replacement character is the last resort.
     if (!NextCodePoint(Text, Pos, Cp, TSurrogates::Allowed)) Cp = 0xFFFD;
-    if (Cp >= 0x10000) {
-      PutUnit(0xD800 + ((Cp - 0x10000) >> 10));
-      PutUnit(0xDC00 + ((Cp - 0x10000) & 0x3FF));
-    } else {
-      PutUnit(Cp);
-    }
+    AppendUtf16(Out, Cp, TByteOrder::Little);
   }
   return Out;
 }
