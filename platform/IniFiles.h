@@ -22,9 +22,9 @@ class EIniFileException : public Exception {
 // names and values are ignored, matching quotes around a value are dropped,
 // the first of duplicate sections or keys wins, ";" starts a comment line,
 // LF, CR, CRLF and CR CR LF end lines, a UTF-8 byte-order mark is skipped,
-// and a file that starts with the UTF-16LE byte-order mark is read and
-// written as UTF-16LE. Writes keep every other byte of the file, each line
-// with its own break; added lines take the file's first break.
+// and a file that starts with the byte-order mark of UTF-16LE or UTF-16BE is
+// read and written in that encoding. Writes keep every other byte of the
+// file, each line with its own break; added lines take the file's first break.
 //
 // Changes are held in memory and reach the disk with UpdateFile (and when
 // the object is freed) in one atomic replacement of the whole file. Before

@@ -240,13 +240,21 @@ TEST_F(IniFileTest, ProfileApiCasesReadAsTheProfileFunctionsReadThem) {
   }
 }
 
-std::string Utf16(const std::string& Ascii) {
-  std::string Out = "\xFF\xFE";
+// ASCII as UTF-16 with its byte-order mark, little-endian unless asked.
+std::string Utf16(const std::string& Ascii, bool BigEndian = false) {
+  std::string Out = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (char C : Ascii) {
-    Out += C;
-    Out += '\0';
+    Out += BigEndian ? '\0' : C;
+    Out += BigEndian ? C : '\0';
   }
   return Out;
+}
+
+// Each pair of bytes the other way round: a UTF-16 file in the other byte
+// order, or the raw units that follow a mark.
+std::string SwapPairs(std::string Bytes) {
+  for (size_t i = 0; i + 1 < Bytes.size(); i += 2) std::swap(Bytes[i], Bytes[i + 1]);
+  return Bytes;
 }
 
 // Writes change only their own lines, each line keeps its own break, and
@@ -258,24 +266,49 @@ TEST_F(IniFileTest, WritesKeepEachLinesBreakAndTheFilesEncoding) {
     TChangeStep Step;
     std::string Expected;
   } Cases[] = {
-      {"EraseInCrFileKeepsTheRest", "[RecentFiles]\rFile0=a.txt\r[Window]\rLeft=1\r", {true, "RecentFiles", "", ""},
+      {"EraseInCrFileKeepsTheRest",
+       "[RecentFiles]\rFile0=a.txt\r[Window]\rLeft=1\r",
+       {true, "RecentFiles", "", ""},
        "[Window]\rLeft=1\r"},
-      {"RewriteInCrFile", "[RecentFiles]\rFile0=a.txt\rFile1=b.txt\r[Window]\rLeft=1\r",
-       {false, "RecentFiles", "File0", "c.txt"}, "[RecentFiles]\rFile0=c.txt\rFile1=b.txt\r[Window]\rLeft=1\r"},
+      {"RewriteInCrFile",
+       "[RecentFiles]\rFile0=a.txt\rFile1=b.txt\r[Window]\rLeft=1\r",
+       {false, "RecentFiles", "File0", "c.txt"},
+       "[RecentFiles]\rFile0=c.txt\rFile1=b.txt\r[Window]\rLeft=1\r"},
       {"AppendInCrFile", "[A]\rk=1\r", {false, "A", "n", "2"}, "[A]\rk=1\rn=2\r"},
       {"RewriteBeforeCrCrLf", "[A]\r\nk=1\r\r\nm=2\r\n", {false, "A", "k", "5"}, "[A]\r\nk=5\r\r\nm=2\r\n"},
       {"MixedBreaksStay", "[A]\r\nk=1\rm=2\n", {false, "B", "x", "1"}, "[A]\r\nk=1\rm=2\n[B]\r\nx=1\r\n"},
       {"CtrlZAfterLastValue", "[A]\r\nk=1\x1a", {false, "A", "n", "2"}, "[A]\r\nk=1\x1a\r\nn=2\r\n"},
-      {"Utf16Rewrite", Utf16("[RecentFiles]\r\nFile0=a.txt\r\n"), {false, "RecentFiles", "File0", "c.txt"},
+      {"Utf16Rewrite",
+       Utf16("[RecentFiles]\r\nFile0=a.txt\r\n"),
+       {false, "RecentFiles", "File0", "c.txt"},
        Utf16("[RecentFiles]\r\nFile0=c.txt\r\n")},
-      {"Utf16Append", Utf16("[A]\rk=1"), {false, "A", "n", "\xC3\xA9"},
+      {"Utf16Append",
+       Utf16("[A]\rk=1"),
+       {false, "A", "n", "\xC3\xA9"},
        Utf16("[A]\rk=1\rn=") + std::string("\xE9\0\r\0", 4)},
       // A character outside the first plane, a lone surrogate and a stray
       // last byte come back as they were.
-      {"Utf16KeepsWhatItCantRead", Utf16("[A]\r\nk=") + std::string("\x3D\xD8\x00\xDE\x00\xD8\r\0\n\0x", 11),
+      {"Utf16KeepsWhatItCantRead",
+       Utf16("[A]\r\nk=") + std::string("\x3D\xD8\x00\xDE\x00\xD8\r\0\n\0x", 11),
        {false, "B", "n", "1"},
        Utf16("[A]\r\nk=") + std::string("\x3D\xD8\x00\xDE\x00\xD8\r\0\n\0", 10) + Utf16("[B]\r\nn=1\r\n").substr(2) +
            "x"},
+      // The same in big-endian order: lines added in its units, not as bytes.
+      {"Utf16BeRewrite",
+       Utf16("[RecentFiles]\r\nFile0=a.txt\r\n", true),
+       {false, "RecentFiles", "File0", "c.txt"},
+       Utf16("[RecentFiles]\r\nFile0=c.txt\r\n", true)},
+      {"Utf16BeAppend",
+       Utf16("[A]\rk=1", true),
+       {false, "A", "n", "\xC3\xA9"},
+       Utf16("[A]\rk=1\rn=", true) + std::string("\0\xE9\0\r", 4)},
+      {"Utf16BeKeepsWhatItCantRead",
+       Utf16("[A]\r\nk=", true) + std::string("\xD8\x3D\xDE\x00\xD8\x00\0\r\0\nx", 11),
+       {false, "B", "n", "1"},
+       Utf16("[A]\r\nk=", true) + std::string("\xD8\x3D\xDE\x00\xD8\x00\0\r\0\n", 10) +
+           Utf16("[B]\r\nn=1\r\n", true).substr(2) + "x"},
+      // A file that only starts with the mark's bytes in a value stays 8-bit.
+      {"MarkBytesLaterAreJustBytes", "[A]\nk=\xFE\xFF\n", {false, "A", "n", "1"}, "[A]\nk=\xFE\xFF\nn=1\n"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -289,6 +322,67 @@ TEST_F(IniFileTest, WritesKeepEachLinesBreakAndTheFilesEncoding) {
         Ini.WriteString(C.Step.Section, C.Step.Ident, C.Step.Value);
     }
     EXPECT_EQ(ReadAll(File), C.Expected);
+  }
+}
+
+// The big-endian form of the UTF-16LE fixture reads the same, and the same
+// writes give the same file in its own byte order.
+TEST_F(IniFileTest, Utf16BeFileReadsAndWritesAsItsLittleEndianForm) {
+  const std::string Little = ReadAll(Fixture("profile-api-cases/utf16le.ini"));
+  ASSERT_TRUE(Little.starts_with("\xFF\xFE"));
+  std::string Written[2];
+  for (const bool BigEndian : {false, true}) {
+    SCOPED_TRACE(BigEndian ? "UTF-16BE" : "UTF-16LE");
+    const std::string File = Path(BigEndian ? "be.ini" : "le.ini");
+    WriteAll(File, BigEndian ? SwapPairs(Little) : Little);
+    {
+      TIniFile Ini(File);
+      EXPECT_EQ(SectionKeys(Ini, "RecentFiles"), (std::vector<std::string>{"File0", "File1"}));
+      EXPECT_EQ(Ini.ReadString("RecentFiles", "File1", ""), "b.txt");
+      EXPECT_EQ(Ini.ReadString("Window", "Left", ""), "1");
+      EXPECT_TRUE(Ini.CanHoldValue("\xC3\xA9"));
+      EXPECT_FALSE(Ini.CanHoldValue("\xE9"));
+      Ini.WriteString("RecentFiles", "File0", "c.txt");
+      Ini.WriteString("Window", "Name", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80");
+      Ini.EraseSection("Missing");
+    }
+    Written[BigEndian] = ReadAll(File);
+    EXPECT_EQ(TIniFile(File).ReadString("window", "name", ""), "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80");
+  }
+  EXPECT_EQ(Written[0], ReplaceOnce(Little, std::string("a\0", 2), std::string("c\0", 2)) +
+                            Utf16("Name=", false).substr(2) +
+                            std::string("\xE9\0t\0\xE9\0 \0\x3D\xD8\x00\xDE\r\0\n\0", 16));
+  EXPECT_EQ(Written[1], SwapPairs(Written[0]));
+}
+
+// Characters at the edges of UTF-16's ranges, written into a UTF-16 file and
+// read back: the last of the first plane, the first and last beyond it (a
+// surrogate pair each), and the last before the surrogates.
+TEST_F(IniFileTest, Utf16KeepsCharactersAtTheEdgesOfItsRanges) {
+  const struct {
+    const char* Name;
+    std::string Utf8;
+    std::string Units;  // big-endian
+  } Cases[] = {
+      {"U+FFFF", "\xEF\xBF\xBF", "\xFF\xFF"},
+      {"U+10000", "\xF0\x90\x80\x80", std::string("\xD8\x00\xDC\x00", 4)},
+      {"U+10FFFF", "\xF4\x8F\xBF\xBF", "\xDB\xFF\xDF\xFF"},
+      {"U+D7FF", "\xED\x9F\xBF", "\xD7\xFF"},
+  };
+  for (const auto& C : Cases) {
+    for (const bool BigEndian : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (BigEndian ? " UTF-16BE" : " UTF-16LE"));
+      const std::string File = Path("edge.ini");
+      WriteAll(File, Utf16("[A]\r\n", BigEndian));
+      {
+        TIniFile Ini(File);
+        Ini.WriteString("A", "k", "<" + C.Utf8 + ">");
+      }
+      const std::string Value = Utf16("k=<", BigEndian).substr(2) + (BigEndian ? C.Units : SwapPairs(C.Units)) +
+                                Utf16(">\r\n", BigEndian).substr(2);
+      EXPECT_EQ(ReadAll(File), Utf16("[A]\r\n", BigEndian) + Value);
+      EXPECT_EQ(TIniFile(File).ReadString("A", "k", ""), "<" + C.Utf8 + ">");
+    }
   }
 }
 
