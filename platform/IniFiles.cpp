@@ -448,7 +448,7 @@ void TIniFile::TImpl::Update() {
     // A folder made only now: nothing is left behind where nothing was written.
     if (FFolder == TIniFolder::CreateOnWrite) ForceDirectories(ExtractFilePath(FFileName));
     try {
-      WriteFileAtomic(FFileName, Out);
+      SaveFileSafely(FFileName, Out);
     } catch (const EFCreateError& E) {
       FailWrite(E.ErrorCode());
     }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -670,6 +671,124 @@ TEST_F(IniFileTest, UnreadableFileRaisesAndIsNeverWrittenOver) {
   EXPECT_EQ(ReadAll(Secret), "[A]\nk=1\n");
   EXPECT_EQ(ReadAll(Locked), "[A]\nk=1\n");
   EXPECT_EQ(Entries(), Before);
+}
+
+// Options.ini as users keep it, treated as a document is: a symbolic link
+// (a dotfiles folder) is followed and its target replaced, a file with
+// other names is written in place so that they all see the change, and a
+// file the user may not write stays as it is, whatever the folder allows.
+TEST_F(IniFileTest, WritesFollowLinksAndKeepReadOnlyFilesAsDocumentSavesDo) {
+  enum class TKind { Regular, SymbolicLink, HardLink, ReadOnly, ReadOnlyAsRoot };
+  const struct {
+    const char* Name;
+    TKind Kind;
+  } Cases[] = {
+      {"regular file", TKind::Regular},
+      {"symbolic link to a file in another folder", TKind::SymbolicLink},
+      {"hard link", TKind::HardLink},
+      {"mode 444 as an unprivileged user", TKind::ReadOnly},
+      {"mode 444 as root", TKind::ReadOnlyAsRoot},
+  };
+  const std::string Before = "; mine\n[RecentFiles]\nFile0=old.txt\n";
+  const std::string After = "; mine\n[RecentFiles]\nFile0=new.txt\n";
+  const bool Root = ::geteuid() == 0;
+  bool Skipped = false;
+  // Folders anyone may write to, so that only the file's own mode can refuse.
+  fs::permissions(FDir, fs::perms::all);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.Kind == TKind::ReadOnlyAsRoot && !Root) {
+      Skipped = true;
+      continue;
+    }
+    const std::string Program = Path("program"), Dotfiles = Path("dotfiles");
+    fs::remove_all(Program);
+    fs::remove_all(Dotfiles);
+    fs::create_directory(Program);
+    fs::create_directory(Dotfiles);
+    fs::permissions(Program, fs::perms::all);
+    const std::string Options = Program + "/Options.ini", Other = Dotfiles + "/Options.ini";
+    // Store the list as the component does; the failures a child counts.
+    const auto Store = [&]() -> int {
+      int Failed = 0;
+      try {
+        TIniFile Ini(Options);
+        Ini.WriteString("RecentFiles", "File0", "new.txt");
+        Ini.UpdateFile();
+        if (C.Kind == TKind::ReadOnly) ++Failed;
+      } catch (const EIniFileException& E) {
+        if (C.Kind != TKind::ReadOnly || E.ErrorCode() != EACCES ||
+            E.Message() != "Unable to write to " + Options + ". " + SysErrorMessage(EACCES))
+          ++Failed;
+      }
+      return Failed;
+    };
+    switch (C.Kind) {
+      case TKind::Regular: WriteAll(Options, Before); break;
+      case TKind::SymbolicLink:
+        WriteAll(Other, Before);
+        fs::create_symlink("../dotfiles/Options.ini", Options);
+        break;
+      case TKind::HardLink:
+        WriteAll(Other, Before);
+        fs::create_hard_link(Other, Options);
+        break;
+      case TKind::ReadOnlyAsRoot:
+        WriteAll(Options, Before);
+        fs::permissions(Options, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        break;
+      case TKind::ReadOnly: break;  // made by the user who tries to write it
+    }
+    if (C.Kind == TKind::ReadOnly) {
+      int Failures = 0;
+      const bool Ran = RunAsNobody(
+          [&] {
+            std::ofstream(Options, std::ios::binary) << Before;
+            if (::chmod(Options.c_str(), 0444) != 0) return 1;
+            return Store();
+          },
+          Failures);
+      if (!Ran) {
+        Skipped = true;
+        continue;
+      }
+      EXPECT_EQ(Failures, 0);
+    } else {
+      EXPECT_EQ(Store(), 0);
+    }
+
+    struct stat St {};
+    ASSERT_EQ(::lstat(Options.c_str(), &St), 0);
+    std::error_code Ec;
+    switch (C.Kind) {
+      case TKind::Regular: EXPECT_EQ(ReadAll(Options), After); break;
+      case TKind::SymbolicLink:
+        EXPECT_TRUE(S_ISLNK(St.st_mode));
+        EXPECT_EQ(fs::read_symlink(Options, Ec), fs::path("../dotfiles/Options.ini"));
+        EXPECT_EQ(ReadAll(Other), After);
+        break;
+      case TKind::HardLink: {
+        struct stat OtherSt {};
+        ASSERT_EQ(::stat(Other.c_str(), &OtherSt), 0);
+        EXPECT_EQ(St.st_ino, OtherSt.st_ino);
+        EXPECT_EQ(St.st_nlink, 2u);
+        EXPECT_EQ(ReadAll(Other), After);
+        break;
+      }
+      case TKind::ReadOnly:
+        EXPECT_EQ(St.st_mode & 07777, 0444u);
+        EXPECT_EQ(ReadAll(Options), Before);
+        break;
+      case TKind::ReadOnlyAsRoot:
+        // Root keeps root's rights, as for documents; the file keeps its mode.
+        EXPECT_EQ(St.st_mode & 07777, 0444u);
+        EXPECT_EQ(ReadAll(Options), After);
+        break;
+    }
+    // No temporary file left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Program), fs::directory_iterator()), 1);
+  }
+  if (Skipped) GTEST_SKIP() << "the cases as another user need root and a 'nobody' user";
 }
 
 TEST_F(IniFileTest, SurvivesGarbageAndLongLines) {
