@@ -630,11 +630,14 @@ TEST_F(IniFileTest, UnreadableFileRaisesAndIsNeverWrittenOver) {
   fs::permissions(FDir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                             fs::perms::others_exec);
   const std::string Secret = Path("secret.ini");
-  const std::string Locked = Path("locked.ini");  // readable, in a folder nobody may write to
+  // Readable but not writable, in a folder nobody may write to; run by
+  // another user than root, the folder is that user's, and only the file's
+  // mode refuses.
+  const std::string Locked = Path("locked.ini");
   WriteAll(Secret, "[A]\nk=1\n");
   WriteAll(Locked, "[A]\nk=1\n");
   fs::permissions(Secret, fs::perms::none);
-  fs::permissions(Locked, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  fs::permissions(Locked, fs::perms::owner_read | fs::perms::others_read);
   const auto Before = Entries();
   int Failures = 0;
   const bool Ran = RunAsNobody(
@@ -692,13 +695,13 @@ TEST_F(IniFileTest, WritesFollowLinksAndKeepReadOnlyFilesAsDocumentSavesDo) {
   const std::string Before = "; mine\n[RecentFiles]\nFile0=old.txt\n";
   const std::string After = "; mine\n[RecentFiles]\nFile0=new.txt\n";
   const bool Root = ::geteuid() == 0;
-  bool Skipped = false;
+  std::string Skipped;
   // Folders anyone may write to, so that only the file's own mode can refuse.
   fs::permissions(FDir, fs::perms::all);
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     if (C.Kind == TKind::ReadOnlyAsRoot && !Root) {
-      Skipped = true;
+      Skipped += std::string(Skipped.empty() ? "" : "; ") + C.Name + " (needs root)";
       continue;
     }
     const std::string Program = Path("program"), Dotfiles = Path("dotfiles");
@@ -749,7 +752,7 @@ TEST_F(IniFileTest, WritesFollowLinksAndKeepReadOnlyFilesAsDocumentSavesDo) {
           },
           Failures);
       if (!Ran) {
-        Skipped = true;
+        Skipped += std::string(Skipped.empty() ? "" : "; ") + C.Name + " (no 'nobody' user to become)";
         continue;
       }
       EXPECT_EQ(Failures, 0);
@@ -788,7 +791,7 @@ TEST_F(IniFileTest, WritesFollowLinksAndKeepReadOnlyFilesAsDocumentSavesDo) {
     // No temporary file left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(Program), fs::directory_iterator()), 1);
   }
-  if (Skipped) GTEST_SKIP() << "the cases as another user need root and a 'nobody' user";
+  if (!Skipped.empty()) GTEST_SKIP() << "not run: " << Skipped;
 }
 
 TEST_F(IniFileTest, SurvivesGarbageAndLongLines) {
