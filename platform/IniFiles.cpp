@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view Utf16LeBom = "\xFF\xFE";
-
 // A lone CR ends a line as LF and CRLF do (an old Mac file, or one edited by
 // a program that wrote CR alone); CR CR LF is one break, as some converters
 // leave behind.
@@ -119,21 +116,18 @@ bool IsValidUtf8(std::string_view S) {
   return true;
 }
 
-// UTF-16LE units (an even number of bytes) as UTF-8. A lone surrogate keeps
+// UTF-16 units (an even number of bytes) as UTF-8. A lone surrogate keeps
 // its three-byte form, so that the text written back gives the file's own
 // units again.
-std::string Utf16LeToUtf8(std::string_view Bytes) {
+std::string Utf16ToUtf8(std::string_view Bytes, TByteOrder Order) {
   std::string Out;
   Out.reserve(Bytes.size());
-  const auto Unit = [&](size_t I) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(Bytes[I]) | static_cast<unsigned char>(Bytes[I + 1]) << 8);
-  };
   for (size_t I = 0; I + 1 < Bytes.size(); I += 2) {
-    uint32_t Cp = Unit(I);
-    if (Cp >= 0xD800 && Cp <= 0xDBFF && I + 3 < Bytes.size()) {
-      const uint32_t Next = Unit(I + 2);
-      if (Next >= 0xDC00 && Next <= 0xDFFF) {
-        Cp = 0x10000 + ((Cp - 0xD800) << 10) + (Next - 0xDC00);
+    char32_t Cp = Utf16Unit(Bytes.data() + I, Order);
+    if (IsHighSurrogate(Cp) && I + 3 < Bytes.size()) {
+      const char32_t Next = Utf16Unit(Bytes.data() + I + 2, Order);
+      if (IsLowSurrogate(Next)) {
+        Cp = CombineSurrogates(Cp, Next);
         I += 2;
       }
     }
@@ -142,24 +136,15 @@ std::string Utf16LeToUtf8(std::string_view Bytes) {
   return Out;
 }
 
-std::string Utf8ToUtf16Le(std::string_view Text) {
+std::string Utf8ToUtf16(std::string_view Text, TByteOrder Order) {
   std::string Out;
   Out.reserve(Text.size() * 2);
-  const auto PutUnit = [&](uint32_t U) {
-    Out += static_cast<char>(U & 0xFF);
-    Out += static_cast<char>(U >> 8);
-  };
   uint32_t Cp = 0;
   for (size_t Pos = 0; Pos < Text.size();) {
     // Only our own writes could hold invalid bytes, and those are refused
     // before they get here; a replacement character is the last resort.
     if (!NextCodePoint(Text, Pos, Cp, TSurrogates::Allowed)) Cp = 0xFFFD;
-    if (Cp >= 0x10000) {
-      PutUnit(0xD800 + ((Cp - 0x10000) >> 10));
-      PutUnit(0xDC00 + ((Cp - 0x10000) & 0x3FF));
-    } else {
-      PutUnit(Cp);
-    }
+    AppendUtf16(Out, Cp, Order);
   }
   return Out;
 }
@@ -216,16 +201,16 @@ struct TSection {
 };
 
 // The file as lines, grouped by section, with every byte kept so that
-// writing it back changes only what was changed through it. A UTF-16LE file
-// (one that starts with its byte-order mark) is held as UTF-8 and written
-// back as UTF-16LE.
+// writing it back changes only what was changed through it. A UTF-16 file
+// (one that starts with the byte-order mark of either order) is held as
+// UTF-8 and written back in its own order.
 class TIniModel {
  public:
   explicit TIniModel(std::string_view Bytes);
 
   const TSection* Find(const std::string& Section) const { return FindLive(Section); }
   std::vector<std::string> SectionNames() const;
-  bool IsUtf16() const { return FUtf16; }
+  bool IsUtf16() const { return FUtf16.has_value(); }
   void WriteKey(const std::string& Section, const std::string& Ident, const std::string& Value);
   void EraseSection(const std::string& Section);
   std::string Bytes() const;
@@ -235,8 +220,8 @@ class TIniModel {
   TSection* FindLive(const std::string& Section) const;
   TSection& AddSection(std::string_view Name, TLine Header);
 
-  std::string FBom;
-  bool FUtf16 = false;
+  std::string FBom;                  // as the file has it
+  std::optional<TByteOrder> FUtf16;  // the byte order of a UTF-16 file
   std::string FStray;          // the odd last byte of a UTF-16 file, kept at its end
   TBreak FStyle = TBreak::LF;  // for the lines we add: the file's first break
   std::vector<std::unique_ptr<TSection>> FSections;
@@ -244,14 +229,15 @@ class TIniModel {
 };
 
 TIniModel::TIniModel(std::string_view Bytes) {
-  if (Bytes.starts_with(Utf16LeBom)) {
-    FUtf16 = true;
-    Bytes.remove_prefix(Utf16LeBom.size());
+  if (Bytes.starts_with(Utf16LeBom) || Bytes.starts_with(Utf16BeBom)) {
+    FUtf16 = Bytes.starts_with(Utf16LeBom) ? TByteOrder::Little : TByteOrder::Big;
+    FBom = Bytes.substr(0, 2);
+    Bytes.remove_prefix(2);
     if (Bytes.size() % 2 != 0) {
       FStray = Bytes.substr(Bytes.size() - 1);
       Bytes.remove_suffix(1);
     }
-    Parse(Utf16LeToUtf8(Bytes));
+    Parse(Utf16ToUtf8(Bytes, *FUtf16));
     return;
   }
   if (Bytes.starts_with(Utf8Bom)) {
@@ -349,7 +335,7 @@ void TIniModel::EraseSection(const std::string& Section) {
 }
 
 std::string TIniModel::Bytes() const {
-  std::string Out = FBom;
+  std::string Out = FUtf16 ? std::string() : FBom;
   bool NeedBreak = false;  // the file's last line had none, and now a line follows it
   auto Emit = [&](const TLine& Line) {
     if (NeedBreak) Out += BreakText(FStyle);
@@ -362,7 +348,7 @@ std::string TIniModel::Bytes() const {
     if (Section->HasHeader) Emit(Section->Header);
     for (const TLine& Line : Section->Body) Emit(Line);
   }
-  if (FUtf16) return std::string(Utf16LeBom) + Utf8ToUtf16Le(Out) + FStray;
+  if (FUtf16) return FBom + Utf8ToUtf16(Out, *FUtf16) + FStray;
   return Out;
 }
 
@@ -462,7 +448,7 @@ void TIniFile::TImpl::Update() {
     // A folder made only now: nothing is left behind where nothing was written.
     if (FFolder == TIniFolder::CreateOnWrite) ForceDirectories(ExtractFilePath(FFileName));
     try {
-      WriteFileAtomic(FFileName, Out);
+      SaveFileSafely(FFileName, Out);
     } catch (const EFCreateError& E) {
       FailWrite(E.ErrorCode());
     }

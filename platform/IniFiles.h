@@ -22,14 +22,16 @@ class EIniFileException : public Exception {
 // names and values are ignored, matching quotes around a value are dropped,
 // the first of duplicate sections or keys wins, ";" starts a comment line,
 // LF, CR, CRLF and CR CR LF end lines, a UTF-8 byte-order mark is skipped,
-// and a file that starts with the UTF-16LE byte-order mark is read and
-// written as UTF-16LE. Writes keep every other byte of the file, each line
-// with its own break; added lines take the file's first break.
+// and a file that starts with the byte-order mark of UTF-16LE or UTF-16BE is
+// read and written in that encoding. Writes keep every other byte of the
+// file, each line with its own break; added lines take the file's first break.
 //
 // Changes are held in memory and reach the disk with UpdateFile (and when
-// the object is freed) in one atomic replacement of the whole file. Before
-// writing, the file is read again, so what another program changed meanwhile
-// in other sections survives.
+// the object is freed) as a document save writes them: in one atomic
+// replacement of the whole file, a symbolic link followed to its target, a
+// file with other hard links written in place, and a file the user may not
+// write refused. Before writing, the file is read again, so what another
+// program changed meanwhile in other sections survives.
 // Whether the folder that holds the file is made when the file is written.
 enum class TIniFolder { MustExist, CreateOnWrite };
 
@@ -55,7 +57,8 @@ class TIniFile : public TObject {
   // that is not UTF-8 text for a UTF-16 file.
   void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
   void EraseSection(const std::string& Section);
-  // Writes pending changes; raises EIniFileException "Unable to write to <path>".
+  // Writes pending changes; raises EIniFileException "Unable to write to
+  // <path>" followed by the system's reason.
   void UpdateFile();
 
  private:

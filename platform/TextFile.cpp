@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 constexpr uint64_t HighBits = 0x8080808080808080ull;
 
 // What bytes 0x80 to 0x9F stand for in Windows-1252. The five it leaves
@@ -94,22 +93,6 @@ int Windows1252Byte(char32_t Code) {
   return It == Windows1252High.end() ? -1 : 0x80 + static_cast<int>(It - Windows1252High.begin());
 }
 
-enum class TByteOrder { Little, Big };
-
-char16_t Unit(const char* P, TByteOrder Order) {
-  const auto B0 = static_cast<unsigned char>(P[0]), B1 = static_cast<unsigned char>(P[1]);
-  return static_cast<char16_t>(Order == TByteOrder::Big ? (B0 << 8) | B1 : (B1 << 8) | B0);
-}
-
-bool IsHighSurrogate(char32_t U) { return InRange(U, 0xD800, 0xDBFF); }
-bool IsLowSurrogate(char32_t U) { return InRange(U, 0xDC00, 0xDFFF); }
-
-void AppendUnit(std::string& Out, char32_t U, TByteOrder Order) {
-  const auto Hi = static_cast<char>(U >> 8), Lo = static_cast<char>(U & 0xFF);
-  Out += Order == TByteOrder::Big ? Hi : Lo;
-  Out += Order == TByteOrder::Big ? Lo : Hi;
-}
-
 TByteOrder OrderOf(TTextEncoding Encoding) {
   return Encoding == TTextEncoding::Utf16BE ? TByteOrder::Big : TByteOrder::Little;
 }
@@ -192,8 +175,8 @@ void TTextLoader::Begin() {
   }
   FRead = Have;
   const std::string_view First(Head, Have);
-  if (const auto Utf16 = First.starts_with("\xFF\xFE")   ? std::optional(TTextEncoding::Utf16LE)
-                         : First.starts_with("\xFE\xFF") ? std::optional(TTextEncoding::Utf16BE)
+  if (const auto Utf16 = First.starts_with(Utf16LeBom)   ? std::optional(TTextEncoding::Utf16LE)
+                         : First.starts_with(Utf16BeBom) ? std::optional(TTextEncoding::Utf16BE)
                                                          : std::nullopt) {
     FFormat = {*Utf16, true, TLineBreak::LF};
     FRaw.assign(First.substr(2));
@@ -281,15 +264,15 @@ size_t TTextLoader::DecodeRaw(char* Out, bool AtEnd, bool& Invalid) {
   const TByteOrder Order = OrderOf(FFormat.Encoding);
   size_t i = 0;
   for (; i + 2 <= FRaw.size(); i += 2) {
-    char32_t Code = Unit(FRaw.data() + i, Order);
+    char32_t Code = Utf16Unit(FRaw.data() + i, Order);
     if (IsHighSurrogate(Code)) {
       if (i + 4 > FRaw.size()) break;
-      const char32_t Low = Unit(FRaw.data() + i + 2, Order);
+      const char32_t Low = Utf16Unit(FRaw.data() + i + 2, Order);
       if (!IsLowSurrogate(Low)) {
         Invalid = true;
         return 0;
       }
-      Code = 0x10000 + ((Code - 0xD800) << 10) + (Low - 0xDC00);
+      Code = CombineSurrogates(Code, Low);
       i += 2;
     } else if (IsLowSurrogate(Code)) {
       Invalid = true;
@@ -397,7 +380,7 @@ std::optional<std::string_view> TTextEncoder::Next() {
     if (FFormat.ByteOrderMark) {
       if (Utf8) return Utf8Bom;
       FOut.clear();
-      AppendUnit(FOut, 0xFEFF, OrderOf(FFormat.Encoding));
+      AppendUtf16(FOut, 0xFEFF, OrderOf(FFormat.Encoding));
       return std::string_view(FOut);
     }
   }
@@ -480,11 +463,8 @@ bool TTextEncoder::Transcode(std::string_view In, bool AtEnd) {
       const int Byte = Windows1252Byte(Code);
       if (Byte < 0) return false;
       FOut += static_cast<char>(Byte);
-    } else if (Code < 0x10000) {
-      AppendUnit(FOut, Code, Order);
     } else {
-      AppendUnit(FOut, 0xD800 + ((Code - 0x10000) >> 10), Order);
-      AppendUnit(FOut, 0xDC00 + ((Code - 0x10000) & 0x3FF), Order);
+      AppendUtf16(FOut, Code, Order);
     }
   }
   std::string Cut(reinterpret_cast<const char*>(P), static_cast<size_t>(End - P));

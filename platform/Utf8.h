@@ -5,7 +5,8 @@
 #include <string_view>
 
 // The project's one UTF-8 decoder: what a file's bytes are checked with and
-// what the text view reads the document with.
+// what the text view reads the document with; and the UTF-16 pieces that
+// documents and INI files share.
 
 // Whether a sequence may encode a UTF-16 surrogate half: text decoded from a
 // UTF-16 file keeps its lone halves that way, so that it writes back the same.
@@ -32,3 +33,40 @@ inline bool IsUtf8Boundary(std::string_view Text, size_t Pos) {
 
 // Code as UTF-8 at the end of Out; surrogate halves get their three-byte form.
 void AppendUtf8(std::string& Out, char32_t Code);
+
+// The byte-order marks that tell a file's encoding.
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16LeBom = "\xFF\xFE";
+constexpr std::string_view Utf16BeBom = "\xFE\xFF";
+
+enum class TByteOrder { Little, Big };
+
+// The UTF-16 code unit in the two bytes at P.
+inline char16_t Utf16Unit(const char* P, TByteOrder Order) {
+  const auto B0 = static_cast<unsigned char>(P[0]), B1 = static_cast<unsigned char>(P[1]);
+  return static_cast<char16_t>(Order == TByteOrder::Big ? (B0 << 8) | B1 : (B1 << 8) | B0);
+}
+
+inline bool IsHighSurrogate(char32_t U) { return U >= 0xD800 && U <= 0xDBFF; }
+inline bool IsLowSurrogate(char32_t U) { return U >= 0xDC00 && U <= 0xDFFF; }
+
+// The character a high and a low surrogate stand for together.
+inline char32_t CombineSurrogates(char32_t High, char32_t Low) {
+  return 0x10000 + ((High - 0xD800) << 10) + (Low - 0xDC00);
+}
+
+// Code as UTF-16 at the end of Out: one unit, or a surrogate pair from
+// U+10000 on. A lone surrogate half is written as the unit it is.
+inline void AppendUtf16(std::string& Out, char32_t Code, TByteOrder Order) {
+  const auto Put = [&](char32_t U) {
+    const auto Hi = static_cast<char>(U >> 8), Lo = static_cast<char>(U & 0xFF);
+    Out += Order == TByteOrder::Big ? Hi : Lo;
+    Out += Order == TByteOrder::Big ? Lo : Hi;
+  };
+  if (Code < 0x10000) {
+    Put(Code);
+  } else {
+    Put(0xD800 + ((Code - 0x10000) >> 10));
+    Put(0xDC00 + ((Code - 0x10000) & 0x3FF));
+  }
+}

@@ -104,15 +104,19 @@ TSections CopyThroughWrites(const TSections& Sections, const std::string& Path) 
   return Written;
 }
 
-bool IsUtf16(std::string_view Bytes) { return Bytes.starts_with("\xFF\xFE"); }
+bool IsUtf16Be(std::string_view Bytes) { return Bytes.starts_with("\xFE\xFF"); }
+bool IsUtf16(std::string_view Bytes) { return Bytes.starts_with("\xFF\xFE") || IsUtf16Be(Bytes); }
 
 // The file's characters as the parser splits lines: bytes, or the code
-// units of a UTF-16LE file.
+// units of a UTF-16 file in its byte order.
 std::u16string Units(std::string_view Bytes) {
   std::u16string Out;
   if (IsUtf16(Bytes)) {
-    for (size_t i = 0; i + 1 < Bytes.size(); i += 2)
-      Out += static_cast<char16_t>(static_cast<unsigned char>(Bytes[i]) | static_cast<unsigned char>(Bytes[i + 1]) << 8);
+    const bool Big = IsUtf16Be(Bytes);
+    for (size_t i = 0; i + 1 < Bytes.size(); i += 2) {
+      const auto First = static_cast<unsigned char>(Bytes[i]), Second = static_cast<unsigned char>(Bytes[i + 1]);
+      Out += static_cast<char16_t>(Big ? First << 8 | Second : Second << 8 | First);
+    }
   } else {
     for (char C : Bytes) Out += static_cast<char16_t>(static_cast<unsigned char>(C));
   }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -240,13 +241,21 @@ TEST_F(IniFileTest, ProfileApiCasesReadAsTheProfileFunctionsReadThem) {
   }
 }
 
-std::string Utf16(const std::string& Ascii) {
-  std::string Out = "\xFF\xFE";
+// ASCII as UTF-16 with its byte-order mark, little-endian unless asked.
+std::string Utf16(const std::string& Ascii, bool BigEndian = false) {
+  std::string Out = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (char C : Ascii) {
-    Out += C;
-    Out += '\0';
+    Out += BigEndian ? '\0' : C;
+    Out += BigEndian ? C : '\0';
   }
   return Out;
+}
+
+// Each pair of bytes the other way round: a UTF-16 file in the other byte
+// order, or the raw units that follow a mark.
+std::string SwapPairs(std::string Bytes) {
+  for (size_t i = 0; i + 1 < Bytes.size(); i += 2) std::swap(Bytes[i], Bytes[i + 1]);
+  return Bytes;
 }
 
 // Writes change only their own lines, each line keeps its own break, and
@@ -258,24 +267,49 @@ TEST_F(IniFileTest, WritesKeepEachLinesBreakAndTheFilesEncoding) {
     TChangeStep Step;
     std::string Expected;
   } Cases[] = {
-      {"EraseInCrFileKeepsTheRest", "[RecentFiles]\rFile0=a.txt\r[Window]\rLeft=1\r", {true, "RecentFiles", "", ""},
+      {"EraseInCrFileKeepsTheRest",
+       "[RecentFiles]\rFile0=a.txt\r[Window]\rLeft=1\r",
+       {true, "RecentFiles", "", ""},
        "[Window]\rLeft=1\r"},
-      {"RewriteInCrFile", "[RecentFiles]\rFile0=a.txt\rFile1=b.txt\r[Window]\rLeft=1\r",
-       {false, "RecentFiles", "File0", "c.txt"}, "[RecentFiles]\rFile0=c.txt\rFile1=b.txt\r[Window]\rLeft=1\r"},
+      {"RewriteInCrFile",
+       "[RecentFiles]\rFile0=a.txt\rFile1=b.txt\r[Window]\rLeft=1\r",
+       {false, "RecentFiles", "File0", "c.txt"},
+       "[RecentFiles]\rFile0=c.txt\rFile1=b.txt\r[Window]\rLeft=1\r"},
       {"AppendInCrFile", "[A]\rk=1\r", {false, "A", "n", "2"}, "[A]\rk=1\rn=2\r"},
       {"RewriteBeforeCrCrLf", "[A]\r\nk=1\r\r\nm=2\r\n", {false, "A", "k", "5"}, "[A]\r\nk=5\r\r\nm=2\r\n"},
       {"MixedBreaksStay", "[A]\r\nk=1\rm=2\n", {false, "B", "x", "1"}, "[A]\r\nk=1\rm=2\n[B]\r\nx=1\r\n"},
       {"CtrlZAfterLastValue", "[A]\r\nk=1\x1a", {false, "A", "n", "2"}, "[A]\r\nk=1\x1a\r\nn=2\r\n"},
-      {"Utf16Rewrite", Utf16("[RecentFiles]\r\nFile0=a.txt\r\n"), {false, "RecentFiles", "File0", "c.txt"},
+      {"Utf16Rewrite",
+       Utf16("[RecentFiles]\r\nFile0=a.txt\r\n"),
+       {false, "RecentFiles", "File0", "c.txt"},
        Utf16("[RecentFiles]\r\nFile0=c.txt\r\n")},
-      {"Utf16Append", Utf16("[A]\rk=1"), {false, "A", "n", "\xC3\xA9"},
+      {"Utf16Append",
+       Utf16("[A]\rk=1"),
+       {false, "A", "n", "\xC3\xA9"},
        Utf16("[A]\rk=1\rn=") + std::string("\xE9\0\r\0", 4)},
       // A character outside the first plane, a lone surrogate and a stray
       // last byte come back as they were.
-      {"Utf16KeepsWhatItCantRead", Utf16("[A]\r\nk=") + std::string("\x3D\xD8\x00\xDE\x00\xD8\r\0\n\0x", 11),
+      {"Utf16KeepsWhatItCantRead",
+       Utf16("[A]\r\nk=") + std::string("\x3D\xD8\x00\xDE\x00\xD8\r\0\n\0x", 11),
        {false, "B", "n", "1"},
        Utf16("[A]\r\nk=") + std::string("\x3D\xD8\x00\xDE\x00\xD8\r\0\n\0", 10) + Utf16("[B]\r\nn=1\r\n").substr(2) +
            "x"},
+      // The same in big-endian order: lines added in its units, not as bytes.
+      {"Utf16BeRewrite",
+       Utf16("[RecentFiles]\r\nFile0=a.txt\r\n", true),
+       {false, "RecentFiles", "File0", "c.txt"},
+       Utf16("[RecentFiles]\r\nFile0=c.txt\r\n", true)},
+      {"Utf16BeAppend",
+       Utf16("[A]\rk=1", true),
+       {false, "A", "n", "\xC3\xA9"},
+       Utf16("[A]\rk=1\rn=", true) + std::string("\0\xE9\0\r", 4)},
+      {"Utf16BeKeepsWhatItCantRead",
+       Utf16("[A]\r\nk=", true) + std::string("\xD8\x3D\xDE\x00\xD8\x00\0\r\0\nx", 11),
+       {false, "B", "n", "1"},
+       Utf16("[A]\r\nk=", true) + std::string("\xD8\x3D\xDE\x00\xD8\x00\0\r\0\n", 10) +
+           Utf16("[B]\r\nn=1\r\n", true).substr(2) + "x"},
+      // A file that only starts with the mark's bytes in a value stays 8-bit.
+      {"MarkBytesLaterAreJustBytes", "[A]\nk=\xFE\xFF\n", {false, "A", "n", "1"}, "[A]\nk=\xFE\xFF\nn=1\n"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -289,6 +323,67 @@ TEST_F(IniFileTest, WritesKeepEachLinesBreakAndTheFilesEncoding) {
         Ini.WriteString(C.Step.Section, C.Step.Ident, C.Step.Value);
     }
     EXPECT_EQ(ReadAll(File), C.Expected);
+  }
+}
+
+// The big-endian form of the UTF-16LE fixture reads the same, and the same
+// writes give the same file in its own byte order.
+TEST_F(IniFileTest, Utf16BeFileReadsAndWritesAsItsLittleEndianForm) {
+  const std::string Little = ReadAll(Fixture("profile-api-cases/utf16le.ini"));
+  ASSERT_TRUE(Little.starts_with("\xFF\xFE"));
+  std::string Written[2];
+  for (const bool BigEndian : {false, true}) {
+    SCOPED_TRACE(BigEndian ? "UTF-16BE" : "UTF-16LE");
+    const std::string File = Path(BigEndian ? "be.ini" : "le.ini");
+    WriteAll(File, BigEndian ? SwapPairs(Little) : Little);
+    {
+      TIniFile Ini(File);
+      EXPECT_EQ(SectionKeys(Ini, "RecentFiles"), (std::vector<std::string>{"File0", "File1"}));
+      EXPECT_EQ(Ini.ReadString("RecentFiles", "File1", ""), "b.txt");
+      EXPECT_EQ(Ini.ReadString("Window", "Left", ""), "1");
+      EXPECT_TRUE(Ini.CanHoldValue("\xC3\xA9"));
+      EXPECT_FALSE(Ini.CanHoldValue("\xE9"));
+      Ini.WriteString("RecentFiles", "File0", "c.txt");
+      Ini.WriteString("Window", "Name", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80");
+      Ini.EraseSection("Missing");
+    }
+    Written[BigEndian] = ReadAll(File);
+    EXPECT_EQ(TIniFile(File).ReadString("window", "name", ""), "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80");
+  }
+  EXPECT_EQ(Written[0], ReplaceOnce(Little, std::string("a\0", 2), std::string("c\0", 2)) +
+                            Utf16("Name=", false).substr(2) +
+                            std::string("\xE9\0t\0\xE9\0 \0\x3D\xD8\x00\xDE\r\0\n\0", 16));
+  EXPECT_EQ(Written[1], SwapPairs(Written[0]));
+}
+
+// Characters at the edges of UTF-16's ranges, written into a UTF-16 file and
+// read back: the last of the first plane, the first and last beyond it (a
+// surrogate pair each), and the last before the surrogates.
+TEST_F(IniFileTest, Utf16KeepsCharactersAtTheEdgesOfItsRanges) {
+  const struct {
+    const char* Name;
+    std::string Utf8;
+    std::string Units;  // big-endian
+  } Cases[] = {
+      {"U+FFFF", "\xEF\xBF\xBF", "\xFF\xFF"},
+      {"U+10000", "\xF0\x90\x80\x80", std::string("\xD8\x00\xDC\x00", 4)},
+      {"U+10FFFF", "\xF4\x8F\xBF\xBF", "\xDB\xFF\xDF\xFF"},
+      {"U+D7FF", "\xED\x9F\xBF", "\xD7\xFF"},
+  };
+  for (const auto& C : Cases) {
+    for (const bool BigEndian : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (BigEndian ? " UTF-16BE" : " UTF-16LE"));
+      const std::string File = Path("edge.ini");
+      WriteAll(File, Utf16("[A]\r\n", BigEndian));
+      {
+        TIniFile Ini(File);
+        Ini.WriteString("A", "k", "<" + C.Utf8 + ">");
+      }
+      const std::string Value = Utf16("k=<", BigEndian).substr(2) + (BigEndian ? C.Units : SwapPairs(C.Units)) +
+                                Utf16(">\r\n", BigEndian).substr(2);
+      EXPECT_EQ(ReadAll(File), Utf16("[A]\r\n", BigEndian) + Value);
+      EXPECT_EQ(TIniFile(File).ReadString("A", "k", ""), "<" + C.Utf8 + ">");
+    }
   }
 }
 
@@ -535,11 +630,14 @@ TEST_F(IniFileTest, UnreadableFileRaisesAndIsNeverWrittenOver) {
   fs::permissions(FDir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                             fs::perms::others_exec);
   const std::string Secret = Path("secret.ini");
-  const std::string Locked = Path("locked.ini");  // readable, in a folder nobody may write to
+  // Readable but not writable, in a folder nobody may write to; run by
+  // another user than root, the folder is that user's, and only the file's
+  // mode refuses.
+  const std::string Locked = Path("locked.ini");
   WriteAll(Secret, "[A]\nk=1\n");
   WriteAll(Locked, "[A]\nk=1\n");
   fs::permissions(Secret, fs::perms::none);
-  fs::permissions(Locked, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  fs::permissions(Locked, fs::perms::owner_read | fs::perms::others_read);
   const auto Before = Entries();
   int Failures = 0;
   const bool Ran = RunAsNobody(
@@ -576,6 +674,124 @@ TEST_F(IniFileTest, UnreadableFileRaisesAndIsNeverWrittenOver) {
   EXPECT_EQ(ReadAll(Secret), "[A]\nk=1\n");
   EXPECT_EQ(ReadAll(Locked), "[A]\nk=1\n");
   EXPECT_EQ(Entries(), Before);
+}
+
+// Options.ini as users keep it, treated as a document is: a symbolic link
+// (a dotfiles folder) is followed and its target replaced, a file with
+// other names is written in place so that they all see the change, and a
+// file the user may not write stays as it is, whatever the folder allows.
+TEST_F(IniFileTest, WritesFollowLinksAndKeepReadOnlyFilesAsDocumentSavesDo) {
+  enum class TKind { Regular, SymbolicLink, HardLink, ReadOnly, ReadOnlyAsRoot };
+  const struct {
+    const char* Name;
+    TKind Kind;
+  } Cases[] = {
+      {"regular file", TKind::Regular},
+      {"symbolic link to a file in another folder", TKind::SymbolicLink},
+      {"hard link", TKind::HardLink},
+      {"mode 444 as an unprivileged user", TKind::ReadOnly},
+      {"mode 444 as root", TKind::ReadOnlyAsRoot},
+  };
+  const std::string Before = "; mine\n[RecentFiles]\nFile0=old.txt\n";
+  const std::string After = "; mine\n[RecentFiles]\nFile0=new.txt\n";
+  const bool Root = ::geteuid() == 0;
+  std::string Skipped;
+  // Folders anyone may write to, so that only the file's own mode can refuse.
+  fs::permissions(FDir, fs::perms::all);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.Kind == TKind::ReadOnlyAsRoot && !Root) {
+      Skipped += std::string(Skipped.empty() ? "" : "; ") + C.Name + " (needs root)";
+      continue;
+    }
+    const std::string Program = Path("program"), Dotfiles = Path("dotfiles");
+    fs::remove_all(Program);
+    fs::remove_all(Dotfiles);
+    fs::create_directory(Program);
+    fs::create_directory(Dotfiles);
+    fs::permissions(Program, fs::perms::all);
+    const std::string Options = Program + "/Options.ini", Other = Dotfiles + "/Options.ini";
+    // Store the list as the component does; the failures a child counts.
+    const auto Store = [&]() -> int {
+      int Failed = 0;
+      try {
+        TIniFile Ini(Options);
+        Ini.WriteString("RecentFiles", "File0", "new.txt");
+        Ini.UpdateFile();
+        if (C.Kind == TKind::ReadOnly) ++Failed;
+      } catch (const EIniFileException& E) {
+        if (C.Kind != TKind::ReadOnly || E.ErrorCode() != EACCES ||
+            E.Message() != "Unable to write to " + Options + ". " + SysErrorMessage(EACCES))
+          ++Failed;
+      }
+      return Failed;
+    };
+    switch (C.Kind) {
+      case TKind::Regular: WriteAll(Options, Before); break;
+      case TKind::SymbolicLink:
+        WriteAll(Other, Before);
+        fs::create_symlink("../dotfiles/Options.ini", Options);
+        break;
+      case TKind::HardLink:
+        WriteAll(Other, Before);
+        fs::create_hard_link(Other, Options);
+        break;
+      case TKind::ReadOnlyAsRoot:
+        WriteAll(Options, Before);
+        fs::permissions(Options, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        break;
+      case TKind::ReadOnly: break;  // made by the user who tries to write it
+    }
+    if (C.Kind == TKind::ReadOnly) {
+      int Failures = 0;
+      const bool Ran = RunAsNobody(
+          [&] {
+            std::ofstream(Options, std::ios::binary) << Before;
+            if (::chmod(Options.c_str(), 0444) != 0) return 1;
+            return Store();
+          },
+          Failures);
+      if (!Ran) {
+        Skipped += std::string(Skipped.empty() ? "" : "; ") + C.Name + " (no 'nobody' user to become)";
+        continue;
+      }
+      EXPECT_EQ(Failures, 0);
+    } else {
+      EXPECT_EQ(Store(), 0);
+    }
+
+    struct stat St {};
+    ASSERT_EQ(::lstat(Options.c_str(), &St), 0);
+    std::error_code Ec;
+    switch (C.Kind) {
+      case TKind::Regular: EXPECT_EQ(ReadAll(Options), After); break;
+      case TKind::SymbolicLink:
+        EXPECT_TRUE(S_ISLNK(St.st_mode));
+        EXPECT_EQ(fs::read_symlink(Options, Ec), fs::path("../dotfiles/Options.ini"));
+        EXPECT_EQ(ReadAll(Other), After);
+        break;
+      case TKind::HardLink: {
+        struct stat OtherSt {};
+        ASSERT_EQ(::stat(Other.c_str(), &OtherSt), 0);
+        EXPECT_EQ(St.st_ino, OtherSt.st_ino);
+        EXPECT_EQ(St.st_nlink, 2u);
+        EXPECT_EQ(ReadAll(Other), After);
+        break;
+      }
+      case TKind::ReadOnly:
+        EXPECT_EQ(St.st_mode & 07777, 0444u);
+        EXPECT_EQ(ReadAll(Options), Before);
+        break;
+      case TKind::ReadOnlyAsRoot:
+        // Root keeps root's rights, as for documents; the file keeps its mode.
+        EXPECT_EQ(St.st_mode & 07777, 0444u);
+        EXPECT_EQ(ReadAll(Options), After);
+        break;
+    }
+    // No temporary file left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Program), fs::directory_iterator()), 1);
+  }
+  if (!Skipped.empty()) GTEST_SKIP() << "not run: " << Skipped;
 }
 
 TEST_F(IniFileTest, SurvivesGarbageAndLongLines) {
