@@ -38,8 +38,9 @@ install(TARGETS orvane_package orvane platform platform_qt platform_scripted
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 
 # Every public header in one folder under the include root, as in the
-# build tree (cmake/PublicHeaders.cmake): programs write <orvane/X.h>.
-install(FILES ${QUILLMERE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane COMPONENT Development)
+# build tree (platform/OrvaneHeaders.cmake): programs write <orvane/X.h>.
+get_property(ORVANE_PUBLIC_HEADERS GLOBAL PROPERTY ORVANE_PUBLIC_HEADERS)
+install(FILES ${ORVANE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane COMPONENT Development)
 
 install(EXPORT OrvaneTargets NAMESPACE Orvane:: FILE OrvaneTargets.cmake
         DESTINATION ${QUILLMERE_CMAKE_PACKAGE_DIR} COMPONENT Development)

@@ -77,6 +77,23 @@ else
   fail "the consumer project does not build against the installed tree"
 fi
 
+# The layers built as part of another project's own build, without this
+# tree's top level: the headers resolve, and the link asks for nothing the
+# layers did not define. Only the program's object is built: the libraries
+# are the Release build's, above.
+echo "== platform/ and component/ added to another project with add_subdirectory"
+layers="$WORK/layers"
+if cmake -S "$SOURCE/tests/install/layers" -B "$layers" -G Ninja -DORVANE_SOURCE_DIR="$SOURCE" \
+  >"$WORK/layers.log" 2>&1 && cmake --build "$layers" --target CMakeFiles/layers-user.dir/main.cpp.o \
+  >>"$WORK/layers.log" 2>&1; then
+  link="$(ninja -C "$layers" -t commands layers-user | tail -n1)"
+  [[ "$link" == *libplatform_qt.a* ]] || fail "the layers' link line names no platform_qt: $link"
+  if [[ "$link" == *project_warnings* ]]; then fail "the layers link a target of the including build: $link"; fi
+else
+  cat "$WORK/layers.log" >&2
+  fail "platform/ and component/ do not build inside another project"
+fi
+
 # Each example copied out of the tree, as a developer who has only the
 # installed package and the README would build it.
 for example in qt-editor form-editor; do
