@@ -14,8 +14,9 @@ ACCESSIBILITY_TEST_PACKAGES=(qt6-base-private-dev)
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick xclip)
 # The bench's results page and the test of its target checks.
 SCRIPT_PACKAGES=(python3)
-# The install check: the Debian package's dependencies, the desktop entry.
-INSTALL_PACKAGES=(dpkg-dev desktop-file-utils file)
+# The install check: the Debian package's dependencies and Debian's checks of it
+# (lintian), the desktop entry, the AppStream metadata, the manual page.
+INSTALL_PACKAGES=(dpkg-dev desktop-file-utils file lintian appstream man-db bsdextrautils)
 # The robustness checks: libFuzzer and its sanitizer runtimes from Debian's
 # clang, setpriv for running as an unprivileged user.
 ROBUSTNESS_PACKAGES=(clang libclang-rt-14-dev util-linux)
