@@ -11,7 +11,8 @@ FONT_PACKAGES=(fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji)
 # Qt's private headers: the accessibility tests turn the platform's
 # accessibility on with them, as Qt's own tests do.
 ACCESSIBILITY_TEST_PACKAGES=(qt6-base-private-dev)
-DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick xclip)
+# setpriv (util-linux) ties each test's X server to the test's shell.
+DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick xclip util-linux)
 # The bench's results page and the test of its target checks.
 SCRIPT_PACKAGES=(python3)
 # The install check: the Debian package's dependencies and Debian's checks of it
