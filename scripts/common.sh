@@ -45,3 +45,11 @@ configure_and_build() {
   cmake -S "$REPO_ROOT" -B "$dir" -G Ninja "$@"
   cmake --build "$dir"
 }
+
+# configure_preset PRESET BUILD_DIR [cmake options...]: one of the presets in
+# CMakePresets.json, built in BUILD_DIR rather than the preset's own folder.
+configure_preset() {
+  local preset="$1" dir="$2"
+  shift 2
+  cmake -S "$REPO_ROOT" --preset "$preset" -B "$dir" "$@"
+}

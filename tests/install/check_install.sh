@@ -43,7 +43,7 @@ check_compressed() {
 echo "== a Release build"
 RELEASE="$BUILD/release-package"
 launcher="$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$BUILD/CMakeCache.txt")"
-if ! { cmake -S "$SOURCE" -B "$RELEASE" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_TESTS=OFF \
+if ! { cmake -S "$SOURCE" --preset release -B "$RELEASE" \
   ${launcher:+-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher"} && cmake --build "$RELEASE" --parallel 2; } \
   >"$WORK/release.log" 2>&1; then
   tail -n 60 "$WORK/release.log" >&2
