@@ -9,14 +9,41 @@ include(CMakePackageConfigHelpers)
 
 set(QUILLMERE_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orvane)
 
-# The program.
+# The program. Its desktop entry is named by its AppStream id, as software
+# centres look it up.
+set(QUILLMERE_APP_ID io.github.quillmere.Quillmere)
 install(TARGETS quillmere RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
-install(FILES ${PROJECT_SOURCE_DIR}/demo/quillmere.desktop
+install(FILES ${PROJECT_SOURCE_DIR}/demo/${QUILLMERE_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${QUILLMERE_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT Runtime)
 install(FILES ${PROJECT_SOURCE_DIR}/demo/icons/quillmere.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/24x24/apps COMPONENT Runtime)
 install(FILES ${PROJECT_SOURCE_DIR}/demo/icons/quillmere.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT Runtime)
+
+# The manual page and the changelog, compressed as Debian wants them: at the
+# highest level and without the name and time stamp that would make each
+# build's bytes differ.
+set(QUILLMERE_MAN_PAGE ${CMAKE_CURRENT_BINARY_DIR}/quillmere.1)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/quillmere.1.in ${QUILLMERE_MAN_PAGE} @ONLY)
+set(QUILLMERE_COMPRESSED_DOCS)
+foreach(DOC ${QUILLMERE_MAN_PAGE} ${PROJECT_SOURCE_DIR}/CHANGELOG)
+  get_filename_component(NAME ${DOC} NAME)
+  string(TOLOWER ${NAME} NAME)
+  set(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/compressed/${NAME}.gz)
+  add_custom_command(OUTPUT ${OUTPUT} COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/compressed
+                     COMMAND sh -c "gzip -9n -c \"$1\" >\"$2\"" gzip ${DOC} ${OUTPUT}
+                     DEPENDS ${DOC} VERBATIM)
+  list(APPEND QUILLMERE_COMPRESSED_DOCS ${OUTPUT})
+endforeach()
+add_custom_target(quillmere_docs ALL DEPENDS ${QUILLMERE_COMPRESSED_DOCS})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/compressed/quillmere.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT Runtime)
+# The licence in the Debian copyright format; the changelog under the name
+# a package without a Debian revision gives it.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/compressed/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillmere COMPONENT Runtime)
 
 # The component as a library. Orvane::Orvane is what an owner links: the
 # component, the platform library and its Qt backend. The scripted backend is
@@ -38,8 +65,12 @@ install(TARGETS orvane_package orvane platform platform_qt platform_scripted
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 
 # Every public header in one folder under the include root, as in the
-# build tree (cmake/PublicHeaders.cmake): programs write <orvane/X.h>.
-install(FILES ${QUILLMERE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane COMPONENT Development)
+# build tree (platform/OrvaneHeaders.cmake): programs write <orvane/X.h>.
+get_property(ORVANE_PUBLIC_HEADERS GLOBAL PROPERTY ORVANE_PUBLIC_HEADERS)
+install(FILES ${ORVANE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane COMPONENT Development)
+
+# Its licence travels with it.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvane COMPONENT Development)
 
 install(EXPORT OrvaneTargets NAMESPACE Orvane:: FILE OrvaneTargets.cmake
         DESTINATION ${QUILLMERE_CMAKE_PACKAGE_DIR} COMPONENT Development)

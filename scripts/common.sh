@@ -11,11 +11,13 @@ FONT_PACKAGES=(fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji)
 # Qt's private headers: the accessibility tests turn the platform's
 # accessibility on with them, as Qt's own tests do.
 ACCESSIBILITY_TEST_PACKAGES=(qt6-base-private-dev)
-DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick xclip)
+# setpriv (util-linux) ties each test's X server to the test's shell.
+DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick xclip util-linux)
 # The bench's results page and the test of its target checks.
 SCRIPT_PACKAGES=(python3)
-# The install check: the Debian package's dependencies, the desktop entry.
-INSTALL_PACKAGES=(dpkg-dev desktop-file-utils file)
+# The install check: the Debian package's dependencies and Debian's checks of it
+# (lintian), the desktop entry, the AppStream metadata, the manual page.
+INSTALL_PACKAGES=(dpkg-dev desktop-file-utils file lintian appstream man-db bsdextrautils)
 # The robustness checks: libFuzzer and its sanitizer runtimes from Debian's
 # clang, setpriv for running as an unprivileged user.
 ROBUSTNESS_PACKAGES=(clang libclang-rt-14-dev util-linux)
@@ -42,4 +44,12 @@ configure_and_build() {
   shift
   cmake -S "$REPO_ROOT" -B "$dir" -G Ninja "$@"
   cmake --build "$dir"
+}
+
+# configure_preset PRESET BUILD_DIR [cmake options...]: one of the presets in
+# CMakePresets.json, built in BUILD_DIR rather than the preset's own folder.
+configure_preset() {
+  local preset="$1" dir="$2"
+  shift 2
+  cmake -S "$REPO_ROOT" --preset "$preset" -B "$dir" "$@"
 }

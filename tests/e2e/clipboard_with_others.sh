@@ -4,7 +4,6 @@
 # program's clipboard text (CRLF breaks) and primary selection paste in with
 # Ctrl+V and the middle button.
 source "$(dirname "$0")/lib.sh"
-start_xvfb
 for i in $(seq 8); do echo "word word word word word word"; done >"$DOCS/words.txt"
 start_app "$DOCS/words.txt"
 wait_for_title "TOrvane - words"

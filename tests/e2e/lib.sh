@@ -37,6 +37,11 @@ cleanup() {
   exit $status
 }
 trap cleanup EXIT
+# A test stopped from outside (Ctrl+C, a kill, ctest's timeout) ends through
+# the same cleanup, with the status a shell gives for that signal.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 fail() {
   echo "FAIL: $*" >&2
@@ -58,15 +63,19 @@ wait_until() {
 # A display number of its own, picked at random above the ones people use:
 # a number just given up by another run's server may still be answered by
 # that dying server, and a program started there then loses its display.
+# One server per test: a second call keeps the one that runs.
 start_xvfb() {
   local n
+  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then return 0; fi
   for _ in $(seq 20); do
     n=$((100 + RANDOM % 800))
     [ -e "/tmp/.X$n-lock" ] && continue
     # -noreset: by default the server starts over each time its last client
     # leaves (the check below is one), and a program that connects just
-    # then is turned away.
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+    # then is turned away. The kernel ends the server when this shell ends,
+    # however it ends: a SIGKILL runs no cleanup, and the server would
+    # otherwise stay.
+    setpriv --pdeathsig KILL Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
     for _ in $(seq 100); do

@@ -7,7 +7,9 @@ echo why >"$DOCS/y.txt"
 
 A_PID=""
 B_PID=""
-trap 'status=$?; kill $A_PID $B_PID 2>/dev/null || true; (exit $status); cleanup' EXIT
+# The lib's cleanup reads the status from $?: errexit must not end the trap
+# at the "(exit $status)" of a failed run, before the cleanup has run.
+trap 'status=$?; kill $A_PID $B_PID 2>/dev/null || true; set +e; (exit $status); cleanup' EXIT
 
 # start_copy: one more running copy; its process and window in COPY_PID and COPY_WIN.
 start_copy() {

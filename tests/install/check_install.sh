@@ -18,19 +18,32 @@ fail() {
 }
 
 # Files every copy of the program brings, relative to its prefix.
+APP_ID=io.github.quillmere.Quillmere
 RUNTIME_FILES=(
   bin/quillmere
-  share/applications/quillmere.desktop
+  share/applications/$APP_ID.desktop
+  share/metainfo/$APP_ID.metainfo.xml
   share/icons/hicolor/24x24/apps/quillmere.png
   share/icons/hicolor/scalable/apps/quillmere.svg
+  share/man/man1/quillmere.1.gz
+  share/doc/quillmere/copyright
+  share/doc/quillmere/changelog.gz
 )
+
+# check_compressed FILE: gzip data as `gzip -9n` writes it: whole, and
+# without the name and time stamp that make two builds' bytes differ.
+check_compressed() {
+  gzip -t "$1" || fail "$1 is not whole gzip data"
+  # The header's flags (byte 3) and time (bytes 4 to 7): no name, no time.
+  [ "$(od -An -tx1 -j3 -N5 "$1" | tr -d ' \n')" = 0000000000 ] || fail "$1 carries a name or a time stamp"
+}
 
 # Built again as a packager builds it: Release, our warnings not errors, no
 # tests. Kept beside the test build, so that a second run only relinks.
 echo "== a Release build"
 RELEASE="$BUILD/release-package"
 launcher="$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$BUILD/CMakeCache.txt")"
-if ! { cmake -S "$SOURCE" -B "$RELEASE" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_TESTS=OFF \
+if ! { cmake -S "$SOURCE" --preset release -B "$RELEASE" \
   ${launcher:+-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher"} && cmake --build "$RELEASE" --parallel 2; } \
   >"$WORK/release.log" 2>&1; then
   tail -n 60 "$WORK/release.log" >&2
@@ -45,15 +58,62 @@ for f in "${RUNTIME_FILES[@]}"; do
   [ -f "$PREFIX/$f" ] || fail "not installed: $f"
 done
 [ -x "$PREFIX/bin/quillmere" ] || fail "bin/quillmere is not executable"
-desktop-file-validate "$PREFIX/share/applications/quillmere.desktop" || fail "the desktop entry does not validate"
-grep -qx 'Exec=quillmere %f' "$PREFIX/share/applications/quillmere.desktop" || fail "the desktop entry does not pass a file"
-grep -q '^MimeType=.*text/plain;' "$PREFIX/share/applications/quillmere.desktop" || fail "text/plain missing"
+desktop="$PREFIX/share/applications/$APP_ID.desktop"
+desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
+grep -qx 'Exec=quillmere %f' "$desktop" || fail "the desktop entry does not pass a file"
+grep -q '^MimeType=.*text/plain;' "$desktop" || fail "text/plain missing"
 # The 24 x 24 icon must really be one: a theme folder with the wrong size is ignored or scaled.
 if command -v identify >/dev/null; then
   size="$(identify -format '%wx%h' "$PREFIX/share/icons/hicolor/24x24/apps/quillmere.png")"
   [ "$size" = 24x24 ] || fail "the 24x24 icon is $size"
 fi
 grep -q '<svg' "$PREFIX/share/icons/hicolor/scalable/apps/quillmere.svg" || fail "the scalable icon is not SVG"
+program_version="$("$PREFIX/bin/quillmere" --version | sed -n 's/^Quillmere //p')"
+
+# What a software centre reads: valid offline, naming the desktop entry
+# installed beside it and this version as its latest release.
+metainfo="$PREFIX/share/metainfo/$APP_ID.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$metainfo" || fail "the AppStream metadata does not validate"
+grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" ||
+  fail "the AppStream metadata does not launch $APP_ID.desktop"
+release="$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n1)"
+[ "$release" = "$program_version" ] || fail "the latest release in the AppStream metadata is '$release', the program is $program_version"
+
+# The manual page: free of formatting warnings, of this version, and naming
+# every option the program's own --help lists.
+man_page="$PREFIX/share/man/man1/quillmere.1.gz"
+check_compressed "$man_page"
+man_warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$man_page" 2>&1 >/dev/null)"
+[ -z "$man_warnings" ] || fail "the manual page formats with warnings: $man_warnings"
+man_text="$(MANWIDTH=200 man -l "$man_page" 2>/dev/null | col -b)"
+grep -q "Quillmere $program_version" <<<"$man_text" || fail "the manual page is not of version $program_version"
+for option in $("$PREFIX/bin/quillmere" --help | sed -n 's/^ *\(--[a-z-]*\).*/\1/p') --; do
+  grep -qE -e "^ +$option( |\$)" <<<"$man_text" || fail "the manual page has no entry for $option"
+done
+for word in XDG_CONFIG_HOME Options.ini; do
+  grep -q "$word" <<<"$man_text" || fail "the manual page does not mention $word"
+done
+
+# The licence: the Debian copyright file carries the text of LICENSE, and
+# the changelog's latest entry is this version's.
+copyright="$PREFIX/share/doc/quillmere/copyright"
+head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the Debian copyright format"
+# LICENSE from "Permission" on, against the copyright's licence paragraph
+# (its lines indented, a lone "." for an empty line).
+sed -n '/^Permission/,$p' "$SOURCE/LICENSE" >"$WORK/license-text"
+sed -n '/^License: Expat$/,$p' "$copyright" | sed -n '/^ Permission/,$p' | sed 's/^ \.$//; s/^ //' >"$WORK/copyright-text"
+cmp -s "$WORK/license-text" "$WORK/copyright-text" || fail "the copyright file's licence is not the text of LICENSE"
+holder="$(sed -n 's/^Copyright (c) //p' "$SOURCE/LICENSE")"
+grep -qx "Copyright: $holder" "$copyright" || fail "the copyright file does not name '$holder'"
+changelog="$PREFIX/share/doc/quillmere/changelog.gz"
+check_compressed "$changelog"
+zcat "$changelog" | cmp -s - "$SOURCE/CHANGELOG" || fail "changelog.gz is not CHANGELOG"
+latest="$(dpkg-parsechangelog -l "$SOURCE/CHANGELOG" -S Version)"
+[ "$latest" = "$program_version" ] || fail "the latest CHANGELOG entry is $latest, the program is $program_version"
+# The library's users get the licence with its CMake package.
+cmp -s "$PREFIX/share/doc/orvane/LICENSE" "$SOURCE/LICENSE" || fail "share/doc/orvane/LICENSE is not LICENSE"
+
 [ -f "$PREFIX/lib/cmake/Orvane/OrvaneConfig.cmake" ] || fail "no OrvaneConfig.cmake"
 [ -f "$PREFIX/include/orvane/Orvane.h" ] || fail "no Orvane.h"
 [ -f "$PREFIX/include/orvane/QtAdapter.h" ] || fail "no QtAdapter.h"
@@ -75,6 +135,23 @@ if cmake -S "$SOURCE/tests/consumer" -B "$WORK/consumer" -G Ninja -DCMAKE_PREFIX
 else
   cat "$WORK/consumer.log" >&2
   fail "the consumer project does not build against the installed tree"
+fi
+
+# The layers built as part of another project's own build, without this
+# tree's top level: the headers resolve, and the link asks for nothing the
+# layers did not define. Only the program's object is built: the libraries
+# are the Release build's, above.
+echo "== platform/ and component/ added to another project with add_subdirectory"
+layers="$WORK/layers"
+if cmake -S "$SOURCE/tests/install/layers" -B "$layers" -G Ninja -DORVANE_SOURCE_DIR="$SOURCE" \
+  >"$WORK/layers.log" 2>&1 && cmake --build "$layers" --target CMakeFiles/layers-user.dir/main.cpp.o \
+  >>"$WORK/layers.log" 2>&1; then
+  link="$(ninja -C "$layers" -t commands layers-user | tail -n1)"
+  [[ "$link" == *libplatform_qt.a* ]] || fail "the layers' link line names no platform_qt: $link"
+  if [[ "$link" == *project_warnings* ]]; then fail "the layers link a target of the including build: $link"; fi
+else
+  cat "$WORK/layers.log" >&2
+  fail "platform/ and component/ do not build inside another project"
 fi
 
 # Each example copied out of the tree, as a developer who has only the
@@ -124,6 +201,11 @@ if [ -f "$deb" ]; then
   # A stripped program: the build's debugging information stays out of the package.
   dpkg-deb -x "$deb" "$WORK/unpacked"
   if file "$WORK/unpacked/usr/bin/quillmere" | grep -q 'with debug_info'; then fail "the packaged program is not stripped"; fi
+  # Debian's own checks of a package: any error or warning fails. A tag that
+  # must stay gets an override in the package, with a comment saying why.
+  echo "== lintian"
+  lintian --fail-on error,warning --display-level '>=warning' --tag-display-limit 0 "$deb" ||
+    fail "lintian reports errors or warnings on the package"
 else
   ls -l "$WORK/package" >&2 || true
   fail "no quillmere_${version}_amd64.deb"

@@ -1,0 +1,8 @@
+// Every header a program names, by the names an installed copy gives them.
+#include <orvane/Forms.h>
+#include <orvane/Orvane.h>
+#include <orvane/QtAdapter.h>
+#include <orvane/QtBackend.h>
+#include <orvane/ScriptedBackend.h>
+
+int main() { return 0; }
