@@ -29,8 +29,8 @@ class EIniFileException : public Exception {
 // Changes are held in memory and reach the disk with UpdateFile (and when
 // the object is freed) as a document save writes them: in one atomic
 // replacement of the whole file, a symbolic link followed to its target, a
-// file with other hard links written in place, and a file the user may not
-// write refused. Before writing, the file is read again, so what another
+// file with other hard links (or in a folder the user can't write) written
+// in place, and a file the user may not write refused. Before writing, the file is read again, so what another
 // program changed meanwhile in other sections survives.
 // Whether the folder that holds the file is made when the file is written.
 enum class TIniFolder { MustExist, CreateOnWrite };
