@@ -17,6 +17,9 @@ class EIniFileException : public Exception {
   int FErrorCode;
 };
 
+// Whether the folder that holds the file is made when the file is written.
+enum class TIniFolder { MustExist, CreateOnWrite };
+
 // An INI (profile) file as the host's profile functions read and write it:
 // names match in any letter case, blanks (space, tab, VT, FF, Ctrl-Z) around
 // names and values are ignored, matching quotes around a value are dropped,
@@ -29,12 +32,10 @@ class EIniFileException : public Exception {
 // Changes are held in memory and reach the disk with UpdateFile (and when
 // the object is freed) as a document save writes them: in one atomic
 // replacement of the whole file, a symbolic link followed to its target, a
-// file with other hard links written in place, and a file the user may not
-// write refused. Before writing, the file is read again, so what another
-// program changed meanwhile in other sections survives.
-// Whether the folder that holds the file is made when the file is written.
-enum class TIniFolder { MustExist, CreateOnWrite };
-
+// file with other hard links (or in a folder the user can't write) written
+// in place, and a file the user may not write refused. Before writing, the
+// file is read again, so what another program changed meanwhile in other
+// sections survives.
 class TIniFile : public TObject {
  public:
   explicit TIniFile(const std::string& FileName, TIniFolder Folder = TIniFolder::MustExist);
@@ -69,8 +70,8 @@ class TIniFile : public TObject {
 
 // An advisory lock (flock) on the folder that holds FileName, held while the
 // object lives, so that programs that read, merge and write the same INI
-// file take turns. The folder is locked rather than the file because the
-// file is replaced by rename at every write. Where the lock can't be had (no
+// file take turns. The folder is locked rather than the file because most
+// writes replace the file by rename. Where the lock can't be had (no
 // such folder yet, a file system without locks), Locked is false and the
 // caller goes on without it.
 class TIniFileLock {

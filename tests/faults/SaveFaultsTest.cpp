@@ -1,6 +1,8 @@
 // Every write the program makes, made to fail: a document save (the user is
 // told, the text stays changed) and Options.ini at exit (the program ends
-// normally). Each time the old file stays whole and no temporary file is left.
+// normally). Each time the old file stays whole and no temporary file is left;
+// but a file its user may write in a folder they may not is saved in place,
+// by design, Options.ini as a document.
 #include <ostream>
 
 #include "Session.h"
@@ -39,16 +41,20 @@ const TFaultCase FaultCases[] = {
     {"DiskFull", TFault::DiskFull},
 };
 
-// Faults of a document save only: Options.ini is the component's to write,
-// and no one makes it read-only to keep its list.
+// Faults of a document save only.
 const TFaultCase DocumentOnlyCases[] = {
-    {"ReadOnlyFile", TFault::ReadOnlyFile},
     {"FsyncFails", TFault::FsyncFails},
     {"CloseFails", TFault::CloseFails},
 };
 
-std::vector<TFaultCase> DocumentFaultCases() {
+std::vector<TFaultCase> OptionsFaultCases() {
   std::vector<TFaultCase> Cases(std::begin(FaultCases), std::end(FaultCases));
+  Cases.push_back({"ReadOnlyFile", TFault::ReadOnlyFile});
+  return Cases;
+}
+
+std::vector<TFaultCase> DocumentFaultCases() {
+  std::vector<TFaultCase> Cases = OptionsFaultCases();
   Cases.insert(Cases.end(), std::begin(DocumentOnlyCases), std::end(DocumentOnlyCases));
   return Cases;
 }
@@ -73,8 +79,8 @@ class TFaultTest : public ::testing::TestWithParam<TFaultCase> {
 
   // Readies Folder (holding Target) for the fault before the child starts:
   // what needs root is done here.
-  // TargetMode: a document the folder's owner may still write is saved in
-  // place, by design; Options.ini is never written in place.
+  // TargetMode: a file the folder's owner may still write is saved in
+  // place, by design.
   void Prepare(const std::string& Folder, const std::string& Target, const std::string& Old, mode_t TargetMode) {
     Spit(Target, Old);
     if (Fault() == TFault::DiskFull) {
@@ -198,7 +204,7 @@ TEST_P(TOptionsAtExitFault, OldFileWholeProgramEnds) {
   // Longer than the file-size limit, so that the rewrite can't fit under it.
   const std::string OldIni =
       "; kept by hand\r\n[Window]\r\nNote=" + std::string(6000, 'w') + "\r\n[RecentFiles]\r\nFile0=" + First + "\r\n";
-  Prepare(Program, Ini, OldIni, 0644);
+  Prepare(Program, Ini, OldIni, Fault() == TFault::ReadOnlyFile ? 0444 : 0644);
   if (IsSkipped()) return;
 
   const TChildResult Child = RunInChild(ChildOptions(), [&] {
@@ -224,10 +230,16 @@ TEST_P(TOptionsAtExitFault, OldFileWholeProgramEnds) {
     }
     return;
   }
+  if (Fault() == TFault::ReadOnlyFolder) {
+    // Not a fault for a file its user may write: the list is stored in place.
+    EXPECT_EQ(Slurp(Ini), OldIni.substr(0, OldIni.find("File0=")) + "File0=" + Second + "\r\nFile1=" + First + "\r\n");
+    EXPECT_EQ(Entries(Program), std::set<std::string>{"Options.ini"});
+    return;
+  }
   ExpectOldStateKept(Program, Ini, OldIni);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, TOptionsAtExitFault, ::testing::ValuesIn(FaultCases),
+INSTANTIATE_TEST_SUITE_P(Faults, TOptionsAtExitFault, ::testing::ValuesIn(OptionsFaultCases()),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
