@@ -1,15 +1,11 @@
 #include "Orvane.h"
 
 #include <algorithm>
-#include <charconv>
-#include <map>
 
 #include "SysUtils.h"
 
 namespace {
 
-const char* const RecentSection = "RecentFiles";
-const char* const RecentKeyPrefix = "File";
 constexpr int32_t MaxListLimit = 35;  // nine digits and twenty-six letters
 
 // The accelerator of the entry at Index: "1" to "9", then "A" to "Z".
@@ -24,18 +20,6 @@ std::string MenuText(const std::string& FileName) {
     Text += C;
   }
   return Text;
-}
-
-// The position n of a key "File<n>" (no leading zeros), or -1 for any other key.
-int64_t RecentKeyPosition(const std::string& Key) {
-  const std::string Prefix = RecentKeyPrefix;
-  if (Key.size() <= Prefix.size() || !SameText(Key.substr(0, Prefix.size()), Prefix)) return -1;
-  const char* First = Key.data() + Prefix.size();
-  const char* Last = Key.data() + Key.size();
-  if (*First == '0' && Last - First > 1) return -1;
-  int64_t Position = -1;
-  auto [Ptr, Ec] = std::from_chars(First, Last, Position, 10);
-  return (Ec == std::errc() && Ptr == Last && Position >= 0) ? Position : -1;
 }
 
 }  // namespace
@@ -57,7 +41,6 @@ class TOrvane::TCommandScope {
 };
 
 TOrvane::TOrvane(TComponent* AOwner) : TComponent(AOwner) {
-  FRecentFiles.SetCaseSensitive(!FileSystemIgnoresCase());
   if (!StateIsClear()) return;
   if (!AOwner) throw EInvalidOperation("TOrvane needs a form as its owner");
   auto* Form = dynamic_cast<TForm*>(AOwner);
@@ -70,10 +53,7 @@ TOrvane::TOrvane(TComponent* AOwner) : TComponent(AOwner) {
   Form->OnActivate = [this](TObject* Sender) { OwnerActivate(Sender); };
 }
 
-TOrvane::~TOrvane() {
-  FIniWatcher.reset();
-  if (FIniFile) StoreRecentFiles();
-}
+TOrvane::~TOrvane() { StoreRecentFiles(); }
 
 void TOrvane::Watch(TComponent* Old, TComponent* New) {
   if (Old && Old != New) Old->RemoveFreeNotification(this);
@@ -109,7 +89,7 @@ void TOrvane::SetMaxList(int32_t Value) {
   FMaxList = std::min(Value, MaxListLimit);
   // A shared list keeps more than this window shows: a larger menu shows
   // what the file holds, once the change has ended.
-  if (ShareRecentFiles && FMaxList > Old) FReloadPending = true;
+  if (ShareRecentFiles && FMaxList > Old) FRecentList.ReloadAtEnd();
   UpdateMenu();
 }
 
@@ -137,7 +117,7 @@ std::string TOrvane::DefaultIniPath() {
   const std::string Name = FConfigFolderName.empty() ? ExtractFileName(ParamStr(0)) : FConfigFolderName;
   if (ConfigFolder.empty() || Name.empty() || Name == "." || Name == "..") return ProgramFolder;
   // A new user has no such folder yet; it is made at the first write.
-  FIniFolder = TIniFolder::CreateOnWrite;
+  FIniFolderMadeOnWrite = true;
   return ConfigFolder + Name + PathDelim;
 }
 
@@ -177,8 +157,7 @@ bool TOrvane::OpenAtStart(const std::string& FileName) {
 void TOrvane::OwnerCloseQuery(TObject* Sender, bool& CanClose) {
   TBusy Busy(FBusy);
   const TCommandScope Command(*this);
-  CanClose = QuerySave() && !FSaveCancelled;
-  FSaveCancelled = false;
+  CanClose = QuerySave();
   if (FOldOnCloseQuery) FOldOnCloseQuery(Sender, CanClose);
 }
 
@@ -240,25 +219,19 @@ bool TOrvane::QuerySave() {
   const int Answer = Application->MessageBox(Format(FileChangedString, FCurrentFileName), FileChangedCaption,
                                              MB_YESNOCANCEL | MB_ICONWARNING);
   if (Answer == IDCANCEL) return false;
-  if (Answer == IDYES) {
-    SaveFile();
-    // Going on after a save that did not happen would throw the changes
-    // away: whatever stopped it, the asking operation stops too.
-    if (FileChanged) FSaveCancelled = true;
-  }
-  return true;
-}
-
-bool TOrvane::TakeSaveCancelled() {
-  const bool Cancelled = FSaveCancelled;
+  if (Answer == IDNO) return true;
+  SaveFile();
+  // Going on after a save that did not happen would throw the changes
+  // away: whatever stopped it, the asking operation stops too. The report
+  // of a cancelled dialog is taken with this answer.
   FSaveCancelled = false;
-  return Cancelled;
+  return !FileChanged;
 }
 
 void TOrvane::NewFile() {
   TBusy Busy(FBusy);
   const TCommandScope Command(*this);
-  if (!QuerySave() || TakeSaveCancelled()) return;
+  if (!QuerySave()) return;
   if (!OnNew || !OnNew(FCurrentFileName)) return;
   SetCurrentFile(DefaultFileName);
   ForgetDiskFile();
@@ -269,7 +242,7 @@ void TOrvane::NewFile() {
 void TOrvane::OpenFile() {
   TBusy Busy(FBusy);
   const TCommandScope Command(*this);
-  if (!QuerySave() || TakeSaveCancelled()) return;
+  if (!QuerySave()) return;
   if (!FOpenDialog || !FOpenDialog->Execute()) return;
   OpenChosenFile(FOpenDialog->FileName);
 }
@@ -277,7 +250,7 @@ void TOrvane::OpenFile() {
 void TOrvane::OpenFileName(const std::string& FileName) {
   TBusy Busy(FBusy);
   const TCommandScope Command(*this);
-  if (!QuerySave() || TakeSaveCancelled()) return;
+  if (!QuerySave()) return;
   OpenChosenFile(FileName);
 }
 
@@ -316,14 +289,15 @@ void TOrvane::SaveFile() {
 void TOrvane::SaveFileAs() {
   TBusy Busy(FBusy);
   const TCommandScope Command(*this);
-  FInSaveAs = true;
-  try {
-    SaveWithDialog();
-  } catch (...) {
-    FInSaveAs = false;
-    throw;
-  }
-  FInSaveAs = false;
+  // Lowered again however the save ends, by an error too.
+  struct TInSaveAs {
+    explicit TInSaveAs(bool& Flag) : F(Flag) { F = true; }
+    ~TInSaveAs() { F = false; }
+    TInSaveAs(const TInSaveAs&) = delete;
+    TInSaveAs& operator=(const TInSaveAs&) = delete;
+    bool& F;
+  } InSaveAs(FInSaveAs);
+  SaveWithDialog();
 }
 
 void TOrvane::SaveWithDialog() {
@@ -361,188 +335,41 @@ void TOrvane::ReportCaption() {
 
 // ---- The recent-files list and its INI file ----
 
-void TOrvane::AddToRecent() {
-  const int Index = FRecentFiles.IndexOf(FCurrentFileName);
-  if (Index < 0)
-    FRecentFiles.Insert(0, FCurrentFileName);
-  else
-    FRecentFiles.Move(Index, 0);
-  NoteChange(false, FRecentFiles[0]);
+TRecentListHooks TOrvane::ListHooks() {
+  return {.Limits = [this] { return Limits(); },
+          .CommandRunning = [this] { return FCommandDepth > 0; },
+          .Changed = [this] { UpdateMenu(); }};
 }
 
-// Only the last change of a name counts when it is replayed, so the earlier
-// ones go and the record stays as short as the list.
-void TOrvane::NoteChange(bool Removed, const std::string& FileName) {
-  const bool CaseSensitive = FRecentFiles.CaseSensitive();
-  std::erase_if(FListChanges, [&](const TListChange& C) {
-    return CaseSensitive ? C.FileName == FileName : SameText(C.FileName, FileName);
-  });
-  FListChanges.push_back({Removed, FileName});
+// Without a File menu nothing is shown, and nothing is cut. A shared list is
+// every window's: one window's smaller menu must not cut what the others
+// added, so the file keeps as many as any menu can show.
+TRecentLimits TOrvane::Limits() const {
+  if (!FFileMenu) return {};
+  const int Shown = std::max(FMaxList, 0);
+  return {.Shown = Shown, .Kept = ShareRecentFiles ? MaxListLimit : Shown};
 }
 
-// This copy's changes laid on List, the file's list: names it used go to
-// the top in the order it used them, names it removed go; then no name
-// twice, none that is no longer a file, and no more than the list keeps.
-void TOrvane::ReplayChanges(TStringList& List) const {
-  for (const TListChange& C : FListChanges) {
-    for (int i = List.IndexOf(C.FileName); i >= 0; i = List.IndexOf(C.FileName)) List.Delete(i);
-    if (!C.Removed) List.Insert(0, C.FileName);
-  }
-  for (int i = 0; i < List.Count();) {
-    if (List.IndexOf(List[i]) < i || !FileExists(List[i]))
-      List.Delete(i);
-    else
-      ++i;
-  }
-  if (!FFileMenu) return;
-  while (List.Count() > KeptLimit()) List.Delete(List.Count() - 1);
-}
-
-// A shared list is every window's: one window's smaller menu must not cut
-// what the others added, so the file keeps as many as any menu can show.
-int TOrvane::KeptLimit() const { return ShareRecentFiles ? MaxListLimit : ShownLimit(); }
-
-int TOrvane::ShownLimit() const { return std::max(FMaxList, 0); }
+void TOrvane::AddToRecent() { FRecentList.Use(FCurrentFileName); }
 
 void TOrvane::LoadRecentFiles() {
-  if (IniFileName.empty()) return;
-  // A fresh object on every load: the file object keeps what it read, and a
-  // later show has to see what the file holds now. It stays on its first path.
-  FIniFile = std::make_unique<TIniFile>(FIniFile ? FIniFile->FileName() : IniPath + IniFileName, FIniFolder);
-  FListChanges.clear();
-  try {
-    FRecentFiles.Clear();
-    ReadRecentSection(*FIniFile, FRecentFiles);
-    for (int i = FRecentFiles.Count() - 1; i >= 0; --i)
-      if (!FileExists(FRecentFiles[i])) FRecentFiles.Delete(i);
-    UpdateMenu();
-  } catch (const std::exception&) {
-    // A file we could not read must never be overwritten with what little
-    // we got from it: without the INI object nothing is stored at the end.
-    FIniFile.reset();
-    return;
-  }
-  WatchIniFolder();
-}
-
-// Every key "File<n>" of the section, in ascending n: a gap in the numbers
-// loses nothing, and keys of other names are not entries.
-void TOrvane::ReadRecentSection(TIniFile& Ini, TStringList& List) const {
-  TStringList Keys;
-  Ini.ReadSection(RecentSection, Keys);
-  std::map<int64_t, std::string> ByPosition;
-  for (const std::string& Key : Keys.Strings()) {
-    const int64_t Position = RecentKeyPosition(Key);
-    if (Position >= 0) ByPosition.emplace(Position, Key);
-  }
-  for (const auto& [Position, Key] : ByPosition) List.Add(Ini.ReadString(RecentSection, Key, ""));
-}
-
-void TOrvane::StoreRecentFiles() {
-  if (!FIniFile) return;
-  TStringList Merged;
-  Merged.SetCaseSensitive(FRecentFiles.CaseSensitive());
-  try {
-    StoreMerged(Merged);
-  } catch (const std::exception&) {
-    // The changes of this run are lost; the old file stands as it was.
-  }
-  FIniFile.reset();
-}
-
-// The list is read again right before it is written, and this copy's
-// changes are replayed on it, all under the folder's lock: two copies that
-// store at once keep each other's entries. A read that fails writes nothing.
-// Written in one replacement of the file: a failure leaves the old one whole.
-// Raises on failure, keeping the changes for the next store.
-void TOrvane::StoreMerged(TStringList& Merged) {
-  const std::string FileName = FIniFile->FileName();
-  const TIniFileLock Lock(FileName);
-  auto Ini = std::make_unique<TIniFile>(FileName, FIniFolder);
-  ReadRecentSection(*Ini, Merged);
-  ReplayChanges(Merged);
-  Ini->EraseSection(RecentSection);
-  int Position = 0;
-  for (const std::string& Entry : Merged.Strings()) {
-    // A name with a line break can't stand on an INI line, nor one that
-    // isn't UTF-8 in a UTF-16 file; the rest can.
-    if (!Ini->CanHoldValue(Entry)) continue;
-    Ini->WriteString(RecentSection, RecentKeyPrefix + IntToStr(Position++), Entry);
-  }
-  Ini->UpdateFile();
-  FIniFile = std::move(Ini);
-  FListChanges.clear();
-}
-
-// Shows List in place of this copy's list, when it differs.
-void TOrvane::TakeList(const TStringList& List) {
-  std::vector<std::string> Shown = List.Strings();
-  if (FFileMenu && static_cast<int>(Shown.size()) > ShownLimit()) Shown.resize(ShownLimit());
-  if (Shown == FRecentFiles.Strings()) return;
-  FRecentFiles.Clear();
-  for (const std::string& Entry : Shown) FRecentFiles.Add(Entry);
+  if (IniFileName.empty() || !FRecentList.Load(IniPath + IniFileName, FIniFolderMadeOnWrite)) return;
   UpdateMenu();
+  if (ShareRecentFiles) FRecentList.Watch();
 }
 
-void TOrvane::EndCommand() noexcept {
-  const bool Reload = FReloadPending;
-  FReloadPending = false;
-  if (!ShareRecentFiles || !FIniFile) return;
-  try {
-    if (!FListChanges.empty()) {
-      TStringList Merged;
-      Merged.SetCaseSensitive(FRecentFiles.CaseSensitive());
-      StoreMerged(Merged);
-      TakeList(Merged);
-      WatchIniFolder();  // the first store may have made the folder
-      return;
-    }
-  } catch (const std::exception&) {
-    // Kept for the next store; what the file holds is still worth showing.
-  }
-  try {
-    if (Reload) IniFileChanged();
-  } catch (const std::exception&) {
-  }
-}
+void TOrvane::StoreRecentFiles() { FRecentList.Store(); }
 
-void TOrvane::IniFileChanged() {
-  if (!FIniFile) return;
-  if (FCommandDepth > 0) {
-    FReloadPending = true;
-    return;
-  }
-  TStringList Merged;
-  Merged.SetCaseSensitive(FRecentFiles.CaseSensitive());
-  try {
-    TIniFile Ini(FIniFile->FileName());
-    ReadRecentSection(Ini, Merged);
-  } catch (const std::exception&) {
-    return;  // unreadable for now; the next change tells again
-  }
-  ReplayChanges(Merged);
-  TakeList(Merged);
-}
+void TOrvane::EndCommand() noexcept { FRecentList.EndCommand(ShareRecentFiles); }
 
-// A watch on the folder as well as the file: every store replaces the file.
-void TOrvane::WatchIniFolder() {
-  if (!ShareRecentFiles || !FIniFile || FIniWatcher) return;
-  const std::string& FileName = FIniFile->FileName();
-  auto Watcher = std::make_unique<TFolderWatcher>(ExtractFilePath(FileName), FileName);
-  if (!Watcher->Watching()) return;
-  Watcher->OnChange = [this](TObject*) { IniFileChanged(); };
-  FIniWatcher = std::move(Watcher);
-}
+void TOrvane::IniFileChanged() { FRecentList.FileChangedOnDisk(); }
 
 // ---- The recent-files menu ----
 
 void TOrvane::UpdateMenu() {
   if (!FFileMenu) return;
-  while (FRecentFiles.Count() > ShownLimit()) {
-    // Only this window's own list drops it for good; a shared file keeps it.
-    if (!ShareRecentFiles) NoteChange(true, FRecentFiles[FRecentFiles.Count() - 1]);
-    FRecentFiles.Delete(FRecentFiles.Count() - 1);
-  }
+  // Only this window's own list drops them for good; a shared file keeps them.
+  FRecentList.CutToShown(!ShareRecentFiles);
   if (!FEnableMenuList) return;
   RemoveEntriesFromFormerMenu();
   if (!FRecentSeparator) {
@@ -552,11 +379,11 @@ void TOrvane::UpdateMenu() {
     FRecentSeparator->SetVisible(false);
     FFileMenu->Add(FRecentSeparator);
   }
-  FRecentSeparator->SetVisible(FRecentFiles.Count() > 0);
+  FRecentSeparator->SetVisible(RecentFiles().Count() > 0);
   const int SeparatorIndex = FFileMenu->IndexOf(FRecentSeparator);
   while (FFileMenu->Count() - 1 > SeparatorIndex) delete FFileMenu->Items(FFileMenu->Count() - 1);
   const std::string Keys = MenuBarKeys();
-  for (int i = 0; i < FRecentFiles.Count(); ++i) AddMenuEntry(i, Keys);
+  for (int i = 0; i < RecentFiles().Count(); ++i) AddMenuEntry(i, Keys);
 }
 
 // The form's menu bar, and the one the File menu stands in, whether or not
@@ -574,9 +401,9 @@ void TOrvane::AddMenuEntry(int Index, const std::string& MenuBarKeys) {
   auto* Item = new TMenuItem(FFileMenu);
   Item->FreeNotification(this);
   const char Accelerator = AcceleratorOf(Index);
-  const std::string Entry = MenuText(FRecentFiles[Index]);
+  const std::string Entry = MenuText(RecentFiles()[Index]);
   // The whole name as the hint: the screen may shorten a long caption.
-  Item->SetHint(FRecentFiles[Index]);
+  Item->SetHint(RecentFiles()[Index]);
   Item->SetCaption(AddShortcut ? std::string("&") + Accelerator + " " + Entry : Entry);
   Item->OnClick = [this](TObject* Sender) { RecentItemClick(Sender); };
   // Alt with a menu title's key opens that menu; an entry that took it
@@ -613,24 +440,23 @@ void TOrvane::RecentItemClick(TObject* Sender) {
   if (!Item || !FFileMenu || !FRecentSeparator) return;
   // Everything needed from the item is taken now: the rebuild below frees it.
   int Chosen = FFileMenu->IndexOf(Item) - FFileMenu->IndexOf(FRecentSeparator) - 1;
-  if (Chosen < 0 || Chosen >= FRecentFiles.Count()) return;
-  const std::string FileName = FRecentFiles[Chosen];
+  if (Chosen < 0 || Chosen >= RecentFiles().Count()) return;
+  const std::string FileName = RecentFiles()[Chosen];
 
-  const int CountBefore = FRecentFiles.Count();
-  if (!QuerySave() || TakeSaveCancelled()) return;
+  const int CountBefore = RecentFiles().Count();
+  if (!QuerySave()) return;
   // A save under a new name put that name at the top and may have shifted
   // the chosen entry down by one, or cut it from a full list.
-  if (FRecentFiles.Count() != CountBefore || Chosen >= FRecentFiles.Count() || FRecentFiles[Chosen] != FileName) {
-    if (Chosen + 1 < FRecentFiles.Count() && FRecentFiles[Chosen + 1] == FileName)
+  if (RecentFiles().Count() != CountBefore || Chosen >= RecentFiles().Count() || RecentFiles()[Chosen] != FileName) {
+    if (Chosen + 1 < RecentFiles().Count() && RecentFiles()[Chosen + 1] == FileName)
       ++Chosen;
     else
-      Chosen = FRecentFiles.IndexOf(FileName);
+      Chosen = RecentFiles().IndexOf(FileName);
   }
 
   if (!FileExists(FileName)) {
     ShowNotFound(FileName);
-    if (Chosen >= 0) FRecentFiles.Delete(Chosen);
-    NoteChange(true, FileName);
+    FRecentList.Remove(Chosen, FileName);
     UpdateMenu();
     return;
   }
@@ -639,8 +465,7 @@ void TOrvane::RecentItemClick(TObject* Sender) {
   if (Chosen < 0)
     AddToRecent();  // cut from the list by the save: the file just opened is recent again
   else if (MoveToTop) {
-    FRecentFiles.Move(Chosen, 0);
-    NoteChange(false, FileName);
+    FRecentList.MoveToTop(Chosen);
   }
   UpdateMenu();
   FIsNewFile = false;

@@ -10,10 +10,9 @@
 #include "Classes.h"
 #include "Dialogs.h"
 #include "FileIO.h"
-#include "FolderWatcher.h"
 #include "Forms.h"
-#include "IniFiles.h"
 #include "Menus.h"
+#include "RecentList.h"
 
 // The owner's work on the document's file: true when it succeeded. A
 // callback that fails tells the user why itself and returns false; the
@@ -182,21 +181,24 @@ class TOrvane : public TComponent {
   // State, for the owner and for tests.
   const std::string& CurrentFileName() const { return FCurrentFileName; }
   bool IsNewFile() const { return FIsNewFile; }
-  const TStringList& RecentFiles() const { return FRecentFiles; }
+  const TStringList& RecentFiles() const { return FRecentList.Entries(); }
   TMenuItem* RecentSeparator() const { return FRecentSeparator; }
-  bool HasIniFile() const { return FIniFile != nullptr; }
+  bool HasIniFile() const { return FRecentList.Loaded(); }
+  // An explicit Save As runs.
+  bool InSaveAs() const { return FInSaveAs; }
+  // The Save dialog of a plain Save was cancelled; lowered by the next
+  // save-changes question, which takes such a cancel as its own answer.
+  bool SaveCancelled() const { return FSaveCancelled; }
 
  protected:
   void Notification(TComponent* AComponent) override;
 
  private:
-  // Asks about unsaved changes. False after Cancel; true otherwise (nothing
-  // to save, No, or Yes whatever became of the save). After a Yes whose save
-  // did not happen, FSaveCancelled is raised: the asking operation stops.
+  // Asks about unsaved changes; true when the asking operation may go on:
+  // nothing to save, No, or a Yes whose save happened. Cancel, or a Yes
+  // whose save did not happen (its dialog cancelled, the owner's save
+  // failed, the disk's question answered No), stops it.
   bool QuerySave();
-  // The Yes of the question started a save that did not happen: the asking
-  // operation stops. Lowers the report.
-  bool TakeSaveCancelled();
   void SaveWithDialog();
   void ShowNotFound(const std::string& FileName);
   void OpenChosenFile(const std::string& FileName);
@@ -205,14 +207,8 @@ class TOrvane : public TComponent {
   void ReportCaption();
   class TCommandScope;
   void EndCommand() noexcept;
-  void ReadRecentSection(TIniFile& Ini, TStringList& List) const;
-  void NoteChange(bool Removed, const std::string& FileName);
-  void ReplayChanges(TStringList& List) const;
-  int KeptLimit() const;
-  int ShownLimit() const;
-  void StoreMerged(TStringList& Merged);
-  void TakeList(const TStringList& Merged);
-  void WatchIniFolder();
+  TRecentListHooks ListHooks();
+  TRecentLimits Limits() const;
   void RemoveMenuEntries();
   void RemoveEntriesFromFormerMenu();
   std::string MenuBarKeys() const;
@@ -245,7 +241,6 @@ class TOrvane : public TComponent {
   TMenuItem* FFileMenu = nullptr;  // the window's; not owned
   bool FEnableMenuList = true;
 
-  std::unique_ptr<TIniFile> FIniFile;
   std::string FCurrentFileName;
   TMenuItem* FRecentSeparator = nullptr;  // owned by the File menu it stands in
   std::vector<TMenuItem*> FRecentItems;   // owned by the File menu they stand in
@@ -253,17 +248,9 @@ class TOrvane : public TComponent {
   bool FInSaveAs = false;
   bool FSaveCancelled = false;
   std::string FConfigFolderName;
-  TIniFolder FIniFolder = TIniFolder::MustExist;  // CreateOnWrite: IniPath is in the user's configuration folder
-  // A change of the list that this copy made since it last read or stored
-  // it: replayed on what the file holds at the next store.
-  struct TListChange {
-    bool Removed;  // else used: opened or saved, goes to the top
-    std::string FileName;
-  };
-  std::vector<TListChange> FListChanges;  // the last change of each name, in order
+  // IniPath is in the user's configuration folder, made at the first store.
+  bool FIniFolderMadeOnWrite = false;
   int FCommandDepth = 0;
-  bool FReloadPending = false;  // the file changed while a command ran
-  std::unique_ptr<TFolderWatcher> FIniWatcher;
   TNotifyEvent FOldOnShow;
   TCloseQueryEvent FOldOnCloseQuery;
   TNotifyEvent FOldOnActivate;
@@ -275,5 +262,5 @@ class TOrvane : public TComponent {
   // The last state on disk the activation check reacted to: each change is
   // dealt with once.
   std::optional<std::optional<TFileIdentity>> FDiskSeen;
-  TStringList FRecentFiles;
+  TRecentList FRecentList{ListHooks()};
 };

@@ -316,8 +316,11 @@ TEST_F(TOrvaneTest, CancelledSaveDoesNotDisturbTheNextCommand) {
   // A plain Save and a Save As, both cancelled in the dialog.
   Script->AnswerDialog(std::nullopt);
   Orvane->SaveFile();
+  EXPECT_TRUE(Orvane->SaveCancelled());
   Script->AnswerDialog(std::nullopt);
   Orvane->SaveFileAs();
+  EXPECT_TRUE(Orvane->SaveCancelled());  // a cancelled Save As leaves the report as it was
+  EXPECT_FALSE(Orvane->InSaveAs());
   EXPECT_TRUE(Orvane->IsNewFile());
   EXPECT_EQ(Orvane->CurrentFileName(), "New File.txt");
   // Nothing changed since: Open goes on to its dialog, and a close to the end.
@@ -325,6 +328,7 @@ TEST_F(TOrvaneTest, CancelledSaveDoesNotDisturbTheNextCommand) {
   EXPECT_EQ(Rel(Orvane->CurrentFileName()), "a.txt");
   EXPECT_TRUE(Form->CloseRequested());
   EXPECT_TRUE(Script->Boxes().empty());
+  EXPECT_FALSE(Orvane->SaveCancelled());  // lowered by the close's question
 }
 
 TEST_F(TOrvaneTest, ErrorInSaveAsLowersInSaveAs) {
@@ -332,6 +336,7 @@ TEST_F(TOrvaneTest, ErrorInSaveAsLowersInSaveAs) {
   Orvane->OnSave = [](const std::string&) -> bool { throw Exception("disk on fire"); };
   Script->AnswerDialog(Prefix + "a.txt");
   EXPECT_THROW(Orvane->SaveFileAs(), Exception);
+  EXPECT_FALSE(Orvane->InSaveAs());
   EXPECT_TRUE(Orvane->IsNewFile());
 
   // Outside Save As a cancelled dialog is a cancelled save again.

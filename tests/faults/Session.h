@@ -34,6 +34,7 @@
 #include "Forms.h"
 #include "MainFrm.h"
 #include "ScriptedBackend.h"
+#include "SysUtils.h"
 
 namespace fs = std::filesystem;
 
