@@ -168,7 +168,8 @@ void TOrvane::OwnerActivate(TObject* Sender) {
   if (CheckFileOnDisk && FBusy == 0 && FDiskKnown) {
     TBusy Busy(FBusy);
     const std::optional<TFileIdentity> Now = Backend().FileIdentity(FCurrentFileName);
-    if (Now != FDiskFile && !(FDiskSeen && *FDiskSeen == Now)) {
+    if (!Backend().SameFileState(FCurrentFileName, FDiskFile, Now) &&
+        !(FDiskSeen && Backend().SameFileState(FCurrentFileName, *FDiskSeen, Now))) {
       FDiskSeen.emplace(Now);
       if (!Now)
         FileChanged = true;  // deleted: the text in the window is now the only copy
@@ -205,7 +206,7 @@ bool TOrvane::MayOverwriteDiskFile() {
   if (!CheckFileOnDisk || !FDiskKnown) return true;
   const std::optional<TFileIdentity> Now = Backend().FileIdentity(FCurrentFileName);
   // A deleted file is simply written again.
-  if (!Now || Now == FDiskFile) return true;
+  if (!Now || Backend().SameFileState(FCurrentFileName, FDiskFile, Now)) return true;
   FDiskSeen.emplace(Now);
   return Application->MessageBox(Format(FileOnDiskChangedString, FCurrentFileName), std::nullopt,
                                  MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
@@ -278,11 +279,21 @@ void TOrvane::SaveFile() {
   // No is a save that did not happen: FileChanged stays, and an operation
   // that asked for the save stops.
   if (!OnSave || !MayOverwriteDiskFile()) return;
+  const std::optional<TFileIdentity> Before = Backend().FileIdentity(FCurrentFileName);
   if (OnSave(FCurrentFileName)) {
     FileChanged = false;
     FIsNewFile = false;
     RememberDiskFile();
+  } else {
+    RememberOwnFailedSave(Before);
   }
+}
+
+// A save that failed part way through writing in place changed the file
+// itself: no other program did, and there is nothing to reload.
+void TOrvane::RememberOwnFailedSave(const std::optional<TFileIdentity>& Before) {
+  if (FDiskKnown && !Backend().SameFileState(FCurrentFileName, Before, Backend().FileIdentity(FCurrentFileName)))
+    RememberDiskFile();
 }
 
 // The Save dialog's own question is the only one: the user chose the name.
@@ -308,7 +319,11 @@ void TOrvane::SaveWithDialog() {
     return;
   }
   const std::string FileName = FSaveDialog->FileName;
-  if (!OnSave(FileName)) return;
+  const std::optional<TFileIdentity> Before = Backend().FileIdentity(FCurrentFileName);
+  if (!OnSave(FileName)) {
+    if (FileName == FCurrentFileName) RememberOwnFailedSave(Before);
+    return;
+  }
   SetCurrentFile(FileName);
   FIsNewFile = false;
   ReportCaption();

@@ -221,6 +221,7 @@ class TOrvane : public TComponent {
   // Before a save under the current name: false when the file on disk was
   // changed by another program and the user does not want it replaced.
   bool MayOverwriteDiskFile();
+  void RememberOwnFailedSave(const std::optional<TFileIdentity>& Before);
   void ReloadFromDisk();
 
   // Set while a command or hook runs: the activation check waits its turn.

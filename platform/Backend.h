@@ -30,6 +30,12 @@ class TBackend {
   // The identity of a file on disk now (FileIO.h); a test's backend may
   // stand in for the disk.
   virtual std::optional<TFileIdentity> FileIdentity(const std::string& FileName) { return ReadFileIdentity(FileName); }
+  // Whether the file still holds what it held as Known, found now as Now
+  // (FileIO.h's SameFileState); a test's backend answers for its own files.
+  virtual bool SameFileState(const std::string& FileName, const std::optional<TFileIdentity>& Known,
+                             const std::optional<TFileIdentity>& Now) {
+    return ::SameFileState(FileName, Known, Now);
+  }
 
   // Makes the form visible, giving it and its parts peers first if needed.
   virtual void ShowForm(TForm& Form) = 0;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/aio_abi.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -11,9 +12,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
 #include <random>
 
 #include "SysUtils.h"
@@ -33,6 +37,14 @@ struct TSysFailure {
 
 [[noreturn]] void FailCreate(const std::string& FileName, int Err) {
   throw EFCreateError(Format("Cannot create file %s", FileName) + ". " + SysErrorMessage(Err), Err);
+}
+
+// A save in place that failed after it began to overwrite the old bytes:
+// nothing on disk can bring them back, so the user has to know.
+[[noreturn]] void FailDamaged(const std::string& FileName, int Err) {
+  throw EFCreateError(Format("Cannot create file %s", FileName) + ". " + SysErrorMessage(Err) +
+                          ". The file on disk is now damaged; the text is still in the window, unsaved.",
+                      Err);
 }
 
 class TFd {
@@ -125,6 +137,66 @@ class TAsyncFlush {
   uint64_t FSerial = 0;
 };
 
+// ---- What is known of the files this process read or wrote ----
+
+TFileIdentity IdentityOf(const struct stat& St) {
+  TFileIdentity Id;
+  Id.Device = static_cast<uint64_t>(St.st_dev);
+  Id.Inode = static_cast<uint64_t>(St.st_ino);
+  Id.Size = static_cast<int64_t>(St.st_size);
+  Id.ModifiedNs = static_cast<int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
+  Id.ChangedNs = static_cast<int64_t>(St.st_ctim.tv_sec) * 1000000000 + St.st_ctim.tv_nsec;
+  return Id;
+}
+
+// The checksum of the last state of each file that was read or written
+// whole; a few hundred files are plenty for the documents of one process.
+struct TNotedState {
+  TFileIdentity Identity;
+  uint64_t Checksum;
+};
+std::mutex NotedLock;
+std::map<std::pair<uint64_t, uint64_t>, TNotedState> Noted;
+constexpr size_t MostNoted = 256;
+
+void NoteState(const TFileIdentity& Identity, uint64_t Checksum) {
+  const std::lock_guard Lock(NotedLock);
+  const std::pair Key(Identity.Device, Identity.Inode);
+  if (Noted.size() >= MostNoted && !Noted.contains(Key)) Noted.erase(Noted.begin());
+  Noted[Key] = {Identity, Checksum};
+}
+
+TFileIdentity WithChecksum(TFileIdentity Identity) {
+  const std::lock_guard Lock(NotedLock);
+  const auto It = Noted.find({Identity.Device, Identity.Inode});
+  if (It != Noted.end() && It->second.Identity == Identity) Identity.Checksum = It->second.Checksum;
+  return Identity;
+}
+
+// The checksum of the file FileName, read whole, while it is the state Now;
+// none when it can't be read or changes meanwhile.
+std::optional<uint64_t> ChecksumOfFile(const std::string& FileName, const TFileIdentity& Now) {
+  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (Fd < 0) return std::nullopt;
+  const TFd Closer(Fd);
+  const std::optional<TFileIdentity> Opened = ReadFileIdentity(Fd);
+  if (!Opened || !(*Opened == Now)) return std::nullopt;
+  ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  TContentHash Hash;
+  std::string Block(1u << 20, '\0');
+  for (;;) {
+    const ssize_t N = ::read(Fd, Block.data(), Block.size());
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) return std::nullopt;
+    if (N == 0) break;
+    Hash.Add(std::string_view(Block.data(), static_cast<size_t>(N)));
+  }
+  NoteFileContent(Fd, Now, Hash);
+  const std::optional<TFileIdentity> Read = ReadFileIdentity(Fd);
+  if (!Read || !Read->Checksum) return std::nullopt;
+  return Read->Checksum;
+}
+
 std::string FolderOf(const std::string& Path) {
   const std::string Folder = ExtractFilePath(Path);
   return Folder.empty() ? std::string(".") : Folder;
@@ -198,13 +270,26 @@ void RemoveStaleTemporaries(const std::string& Target) {
   ::closedir(Dir);
 }
 
-// A hidden file next to the target; removed again unless it was renamed into place.
+// The new file of a save, in the target's folder. Where the file system
+// allows, it has no name until just before it takes the target's place, so
+// that a save killed half-way leaves nothing behind; elsewhere it is a
+// hidden file next to the target from the start. Removed again unless it was
+// renamed into place.
 class TTempFile {
  public:
-  TTempFile(const std::string& Target, mode_t CreateMode) {
-    const std::string Prefix = ExtractFilePath(Target) + TempPrefix(Target);
+  TTempFile(const std::string& Target, mode_t CreateMode) : FPrefix(ExtractFilePath(Target) + TempPrefix(Target)) {
+    FFd = ::open(FolderOf(Target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, CreateMode);
+    if (FFd >= 0) {
+      // Named through /proc, the one way open to every user: without it,
+      // the file would have to be named from the start.
+      if (::access(ProcPath().c_str(), F_OK) == 0) return;
+      ::close(FFd);
+      FFd = -1;
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      Fail(errno);
+    }
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
-      FPath = Prefix + RandomSuffix();
+      FPath = FPrefix + RandomSuffix();
       FFd = ::open(FPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CreateMode);
       if (FFd >= 0) return;
       if (errno != EEXIST) break;
@@ -221,16 +306,44 @@ class TTempFile {
   }
   int Fd() const { return FFd; }
 
+  // A close can report a write the kernel could not complete (NFS,
+  // quotas), so one comes before the file takes the target's place. An
+  // unnamed file would go with its last descriptor: a second one is closed
+  // instead, and the file is named only right before the rename, so that a
+  // kill between the two is the one moment it could stay.
   void RenameTo(const std::string& Target) {
-    const int Fd = FFd;
-    FFd = -1;
+    const bool Unnamed = FPath.empty();
+    const int Fd = Unnamed ? ::fcntl(FFd, F_DUPFD_CLOEXEC, 0) : FFd;
+    if (Fd < 0) Fail(errno);
+    if (!Unnamed) FFd = -1;
     if (::close(Fd) != 0 && errno != EINTR) Fail(errno);
+    if (Unnamed) GiveName();
     if (::rename(FPath.c_str(), Target.c_str()) != 0) Fail(errno);
     FPath.clear();
+    if (Unnamed) {
+      ::close(FFd);
+      FFd = -1;
+    }
   }
 
  private:
-  std::string FPath;
+  std::string ProcPath() const { return "/proc/self/fd/" + std::to_string(FFd); }
+
+  void GiveName() {
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+      std::string Path = FPrefix + RandomSuffix();
+      if (::linkat(AT_FDCWD, ProcPath().c_str(), AT_FDCWD, Path.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          (errno != EEXIST && ::linkat(FFd, "", AT_FDCWD, Path.c_str(), AT_EMPTY_PATH) == 0)) {
+        FPath = std::move(Path);
+        return;
+      }
+      if (errno != EEXIST) Fail(errno);
+    }
+    Fail(EEXIST);
+  }
+
+  std::string FPrefix;
+  std::string FPath;  // empty while the file has no name
   int FFd = -1;
 };
 
@@ -284,6 +397,81 @@ bool IsPermissionError(int Err) { return Err == EACCES || Err == EPERM; }
 
 }  // namespace
 
+// ---- The checksum ----
+
+// Eight words at a time, each in a lane of its own, so that the multiplies
+// of one lane wait on nothing in the others: near the speed of memory. Each
+// word is folded into its lane by a multiply and a rotation, which depend on
+// what the lane held, so that the order of the words counts.
+namespace {
+
+constexpr uint64_t HashFactor = 0x9E3779B97F4A7C15ull;
+
+uint64_t Fold(uint64_t Lane, uint64_t Word) {
+  const uint64_t X = (Lane ^ Word) * HashFactor;
+  return (X << 29) | (X >> 35);
+}
+
+uint64_t Word(const unsigned char* P) {
+  uint64_t W;
+  std::memcpy(&W, P, sizeof W);
+  return W;
+}
+
+uint64_t Avalanche(uint64_t X) {
+  X ^= X >> 33;
+  X *= 0xFF51AFD7ED558CCDull;
+  X ^= X >> 33;
+  X *= 0xC4CEB9FE1A85EC53ull;
+  return X ^ (X >> 33);
+}
+
+}  // namespace
+
+void TContentHash::Stripe(const unsigned char* P) {
+  for (size_t i = 0; i < Lanes; ++i) FLane[i] = Fold(FLane[i], Word(P + 8 * i));
+}
+
+void TContentHash::Add(std::string_view Bytes) {
+  const auto* P = reinterpret_cast<const unsigned char*>(Bytes.data());
+  size_t Left = Bytes.size();
+  FLength += Left;
+  constexpr size_t StripeSize = sizeof FPart;
+  if (FPartLength != 0) {
+    const size_t Take = std::min(Left, StripeSize - FPartLength);
+    if (Take != 0) std::memcpy(FPart + FPartLength, P, Take);
+    FPartLength += Take;
+    P += Take;
+    Left -= Take;
+    if (FPartLength < StripeSize) return;
+    Stripe(FPart);
+    FPartLength = 0;
+  }
+  // The lanes in locals: stores to members would have to wait on the loads
+  // of the bytes, which may alias them as far as the compiler knows.
+  uint64_t L[Lanes];
+  std::memcpy(L, FLane, sizeof L);
+  for (; Left >= StripeSize; P += StripeSize, Left -= StripeSize)
+    for (size_t i = 0; i < Lanes; ++i) L[i] = Fold(L[i], Word(P + 8 * i));
+  std::memcpy(FLane, L, sizeof L);
+  if (Left != 0) std::memcpy(FPart, P, Left);
+  FPartLength = Left;
+}
+
+uint64_t TContentHash::Value() const {
+  uint64_t L[Lanes];
+  std::memcpy(L, FLane, sizeof L);
+  if (FPartLength != 0) {
+    unsigned char Last[sizeof FPart] = {};
+    std::memcpy(Last, FPart, FPartLength);
+    for (size_t i = 0; i < Lanes; ++i) L[i] = Fold(L[i], Word(Last + 8 * i));
+  }
+  // The length tells bytes from the zeros that fill the last stripe.
+  uint64_t H = Avalanche(FLength);
+  for (size_t i = 0; i < Lanes; ++i) H = Fold(H, Avalanche(L[i]));
+  return Avalanche(H);
+}
+
 // How much of a replaced file is freed at a time: a few milliseconds' work on ext4.
 constexpr uint64_t ReleaseStretch = 16u << 20;
 
@@ -302,6 +490,19 @@ struct TFileSave::TState {
   uint64_t Started = 0, Waited = 0;    // written back from here on, and waited for up to here
   std::unique_ptr<TAsyncFlush> Flush;  // once all is written back, for a large file
   bool Flushed = false;
+  bool Overwriting = false;  // in place, the first old byte may be gone
+  bool ZeroFilled = false;   // in place, room made with zeros after the old end
+  struct stat Old {};        // of the file written in place, before anything changed it
+  TContentHash Hash;         // of what was written
+
+  ~TState() {
+    if (ZeroFilled && !Overwriting) CutBack();
+  }
+
+  [[noreturn]] void Failed(int Err) const {
+    if (InPlace && Overwriting) FailDamaged(FileName, Err);
+    FailCreate(FileName, Err);
+  }
 
   int Fd() const { return Temp ? Temp->Fd() : InPlace->Get(); }
 
@@ -394,9 +595,64 @@ struct TFileSave::TState {
   void OpenInPlace() {
     InPlace = std::make_unique<TFd>(::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (InPlace->Get() < 0) Fail(errno);
-    struct stat St {};
-    if (::fstat(InPlace->Get(), &St) != 0) Fail(errno);
-    InPlaceLength = static_cast<uint64_t>(St.st_size);
+    if (::fstat(InPlace->Get(), &Old) != 0) Fail(errno);
+    InPlaceLength = static_cast<uint64_t>(Old.st_size);
+  }
+
+  // What a refused reservation added goes again, and the old file keeps its
+  // length and its time. Failures here change nothing the user relies on.
+  void CutBack() {
+    if (::ftruncate(InPlace->Get(), Old.st_size) != 0) return;
+    InPlaceLength = static_cast<uint64_t>(Old.st_size);
+    const timespec Times[2] = {{0, UTIME_OMIT}, Old.st_mtim};
+    ::futimens(InPlace->Get(), Times);
+  }
+
+  // Written in place, the new bytes overwrite the old ones, so a disk that
+  // fills up half-way would leave neither. The room is taken first: blocks
+  // allocated beyond the end (a write past the end would only make a hole),
+  // or where the file system can't, real zeros after the old end. The file
+  // size limit is no part of either, and is checked on its own.
+  void Reserve(uint64_t Length) {
+    if (!InPlace || Overwriting || ZeroFilled) return;
+    rlimit Limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &Limit) == 0 && Limit.rlim_cur != RLIM_INFINITY && Length > Limit.rlim_cur)
+      Fail(EFBIG);
+    if (Length == 0) return;
+    const int Fd = InPlace->Get();
+    int Result;
+    while ((Result = ::fallocate(Fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(Length))) != 0 && errno == EINTR) {
+    }
+    if (Result == 0) return;
+    const int Err = errno;
+    if (Err != EOPNOTSUPP && Err != ENOSYS && Err != EINVAL) {
+      // Some file systems keep what they could allocate before they ran out.
+      struct stat Now {};
+      if (::fstat(Fd, &Now) == 0 && Now.st_blocks > Old.st_blocks) CutBack();
+      Fail(Err);
+    }
+    if (Length <= InPlaceLength) return;
+    ZeroFilled = true;
+    const std::string Zeros(std::min<uint64_t>(Length - InPlaceLength, 1u << 20), '\0');
+    for (uint64_t At = InPlaceLength; At < Length;) {
+      const ssize_t N =
+          ::pwrite(Fd, Zeros.data(), std::min<uint64_t>(Length - At, Zeros.size()), static_cast<off_t>(At));
+      if (N < 0 && errno == EINTR) continue;
+      if (N <= 0) {
+        const int WriteErr = N < 0 ? errno : ENOSPC;
+        CutBack();
+        ZeroFilled = false;
+        Fail(WriteErr);
+      }
+      At += static_cast<uint64_t>(N);
+    }
+    InPlaceLength = Length;
+  }
+
+  // The state the save left, with the checksum of its bytes, for the
+  // identities read later.
+  void NoteWritten(const struct stat& St) const {
+    if (Hash.Length() == static_cast<uint64_t>(St.st_size)) NoteState(IdentityOf(St), Hash.Value());
   }
 
   // A file written in place that becomes much shorter is cut a stretch at
@@ -454,13 +710,23 @@ TFileSave::~TFileSave() = default;
 
 bool TFileSave::InPlace() const { return F->InPlace != nullptr; }
 
+void TFileSave::Reserve(uint64_t Length) {
+  try {
+    F->Reserve(Length);
+  } catch (const TSysFailure& E) {
+    F->Failed(E.Err);
+  }
+}
+
 void TFileSave::Write(std::string_view Bytes) {
   try {
+    if (F->InPlace) F->Overwriting = true;
     WriteAll(F->Fd(), Bytes);
+    F->Hash.Add(Bytes);
     F->Size += Bytes.size();
     F->WriteBack();
   } catch (const TSysFailure& E) {
-    FailCreate(F->FileName, E.Err);
+    F->Failed(E.Err);
   }
 }
 
@@ -468,7 +734,7 @@ bool TFileSave::Settle() {
   try {
     return F->SettleStretch();
   } catch (const TSysFailure& E) {
-    FailCreate(F->FileName, E.Err);
+    F->Failed(E.Err);
   }
 }
 
@@ -482,6 +748,8 @@ void TFileSave::Commit() {
   try {
     if (F->Temp) {
       SyncFd(F->Temp->Fd());
+      struct stat Mine {};
+      if (::fstat(F->Temp->Fd(), &Mine) != 0) Fail(errno);
       F->HoldReplaced();
       try {
         F->Temp->RenameTo(F->Path);
@@ -492,13 +760,18 @@ void TFileSave::Commit() {
       F->CheckReplaced();
       SyncFolder(FolderOf(F->Path));
       RemoveStaleTemporaries(F->Path);
+      // The rename gave the file a new change time.
+      struct stat St {};
+      if (::stat(F->Path.c_str(), &St) == 0 && St.st_dev == Mine.st_dev && St.st_ino == Mine.st_ino) F->NoteWritten(St);
     } else {
       if (::ftruncate(F->InPlace->Get(), static_cast<off_t>(F->Size)) != 0) Fail(errno);
       SyncFd(F->InPlace->Get());
+      struct stat St {};
+      if (::fstat(F->InPlace->Get(), &St) == 0) F->NoteWritten(St);
       F->InPlace->Close();
     }
   } catch (const TSysFailure& E) {
-    FailCreate(F->FileName, E.Err);
+    F->Failed(E.Err);
   }
 }
 
@@ -557,6 +830,7 @@ void WriteFileAtomic(const std::string& FileName, std::string_view Bytes) {
 
 void SaveFileSafely(const std::string& FileName, std::string_view Bytes) {
   TFileSave Save(FileName);
+  Save.Reserve(Bytes.size());
   Save.Write(Bytes);
   Save.Commit();
 }
@@ -565,7 +839,27 @@ std::optional<TFileIdentity> ReadFileIdentity(const std::string& FileName) {
   struct stat St {};
   // A folder or a device in the file's place is no file to reload or keep.
   if (FileName.empty() || ::stat(FileName.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return std::nullopt;
-  return TFileIdentity{static_cast<uint64_t>(St.st_dev), static_cast<uint64_t>(St.st_ino),
-                       static_cast<int64_t>(St.st_size),
-                       static_cast<int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec};
+  return WithChecksum(IdentityOf(St));
+}
+
+std::optional<TFileIdentity> ReadFileIdentity(int Fd) {
+  struct stat St {};
+  if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) return std::nullopt;
+  return WithChecksum(IdentityOf(St));
+}
+
+void NoteFileContent(int Fd, const TFileIdentity& Since, const TContentHash& Hash) {
+  const std::optional<TFileIdentity> Now = ReadFileIdentity(Fd);
+  if (Now && *Now == Since && Hash.Length() == static_cast<uint64_t>(Now->Size)) NoteState(*Now, Hash.Value());
+}
+
+bool SameFileState(const std::string& FileName, const std::optional<TFileIdentity>& Known,
+                   const std::optional<TFileIdentity>& Now) {
+  if (!Known || !Now) return Known.has_value() == Now.has_value();
+  if (*Known == *Now) return true;
+  TFileIdentity Moved = *Known;
+  Moved.ChangedNs = Now->ChangedNs;
+  if (!(Moved == *Now) || !Known->Checksum) return false;
+  const std::optional<uint64_t> Checksum = Now->Checksum ? Now->Checksum : ChecksumOfFile(FileName, *Now);
+  return Checksum == Known->Checksum;
 }

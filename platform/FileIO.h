@@ -25,11 +25,13 @@ void WriteFileAtomic(const std::string& FileName, std::string_view Bytes);
 void SaveFileSafely(const std::string& FileName, std::string_view Bytes);
 
 // SaveFileSafely in pieces. The constructor settles where the bytes go (a
-// temporary file beside the target, or the target itself where one can't be
-// used) and changes nothing the user sees; Write adds bytes; Commit flushes
-// them and puts them in place. Dropped before Commit, the temporary file
-// goes and the old file stays whole; a save in place can't be taken back
-// once it has written. Each raises EFCreateError naming the file.
+// temporary file beside the target, unnamed until Commit where the file
+// system allows, or the target itself where one can't be used) and changes
+// nothing the user sees; Write adds bytes; Commit flushes them and puts them
+// in place. Dropped before Commit, the temporary file goes and the old file
+// stays whole; a save in place can't be taken back once it has written.
+// Each raises EFCreateError naming the file; a failure in place after the
+// first old byte was overwritten adds that the file on disk is now damaged.
 class TFileSave {
  public:
   explicit TFileSave(const std::string& FileName);
@@ -37,6 +39,11 @@ class TFileSave {
   TFileSave(const TFileSave&) = delete;
   TFileSave& operator=(const TFileSave&) = delete;
   bool InPlace() const;
+  // For a save in place, before the first Write: makes sure the disk holds
+  // room for the whole new file of Length bytes, so that a full disk, a
+  // quota or the file size limit fails the save while the old bytes are
+  // still whole. Nothing for a save to a temporary file.
+  void Reserve(uint64_t Length);
   void Write(std::string_view Bytes);
   // Waits for one more stretch of what was written to reach the disk, then
   // for a few milliseconds of the flush that makes it last; false once all
@@ -57,17 +64,59 @@ class TFileSave {
   std::unique_ptr<TState> F;
 };
 
+// A fast checksum of bytes fed in pieces of any size; the same bytes give
+// the same value however they are cut. Not for security: it tells a file's
+// bytes from the ones it held before.
+class TContentHash {
+ public:
+  void Add(std::string_view Bytes);
+  uint64_t Value() const;
+  uint64_t Length() const { return FLength; }
+
+ private:
+  static constexpr size_t Lanes = 8;
+  void Stripe(const unsigned char* P);
+  uint64_t FLane[Lanes] = {1, 2, 3, 4, 5, 6, 7, 8};
+  unsigned char FPart[Lanes * 8] = {};
+  size_t FPartLength = 0;
+  uint64_t FLength = 0;
+};
+
 // What tells one state of a file on disk from another: a replaced file has
-// another inode, an edited one another size or modification time.
+// another inode, an edited one another size or modification time, and any
+// change at all another change time, which no program can set back.
 struct TFileIdentity {
   uint64_t Device = 0;
   uint64_t Inode = 0;
   int64_t Size = 0;
   int64_t ModifiedNs = 0;  // nanoseconds since the epoch
+  int64_t ChangedNs = 0;   // the inode's change time, likewise
+  // The checksum (TContentHash) of the bytes, where this process read or
+  // wrote the file whole in this very state; not part of the identity.
+  std::optional<uint64_t> Checksum = std::nullopt;
 
-  bool operator==(const TFileIdentity&) const = default;
+  bool operator==(const TFileIdentity& Other) const {
+    return Device == Other.Device && Inode == Other.Inode && Size == Other.Size && ModifiedNs == Other.ModifiedNs &&
+           ChangedNs == Other.ChangedNs;
+  }
 };
 
 // The identity of the file FileName names now, links followed; no value when
 // no regular file is there.
 std::optional<TFileIdentity> ReadFileIdentity(const std::string& FileName);
+
+// Whether the file FileName, found as Now, still holds what it held as
+// Known (no value: no file). A change of the change time alone (a chmod, a
+// new link, or bytes written with the old time set back) counts only when
+// the bytes differ: those read or written here (Known's checksum) against
+// the file's now, read once; without a checksum it counts.
+bool SameFileState(const std::string& FileName, const std::optional<TFileIdentity>& Known,
+                   const std::optional<TFileIdentity>& Now);
+
+// The identity of the file open as Fd; no value for anything but a regular file.
+std::optional<TFileIdentity> ReadFileIdentity(int Fd);
+
+// The file open as Fd, found as Since before its first byte was read, was
+// read whole into Hash: later identities of that state carry the checksum.
+// Nothing when the file changed meanwhile or Hash did not cover all of it.
+void NoteFileContent(int Fd, const TFileIdentity& Since, const TContentHash& Hash);

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "SysUtils.h"
@@ -29,6 +29,7 @@ class TTextFileLoad::TFileSource : public TByteSource {
     if (S_ISDIR(St.st_mode)) Fail(EISDIR);
     if (S_ISREG(St.st_mode)) {
       FSize = static_cast<uint64_t>(St.st_size);
+      FOpened = ReadFileIdentity(FFd);
       return;
     }
     for (;;) {
@@ -47,10 +48,16 @@ class TTextFileLoad::TFileSource : public TByteSource {
     if (FFd >= 0) ::close(FFd);
   }
 
+  // The bytes are hashed as they arrive, while they are still in the
+  // cache; at the end the file layer notes the checksum of this state of
+  // the file, so that a later change of its change time alone can be told
+  // from a change of its bytes.
   size_t Read(char* Into, size_t Length) override {
     if (FMemory) return FMemory->Read(Into, Length);
     for (;;) {
       const ssize_t N = ::read(FFd, Into, Length);
+      if (N > 0) FHash.Add(std::string_view(Into, static_cast<size_t>(N)));
+      if (N == 0 && Length != 0 && FOpened) NoteFileContent(FFd, *FOpened, FHash);
       if (N >= 0) return static_cast<size_t>(N);
       if (errno != EINTR) Fail(errno);
     }
@@ -58,6 +65,7 @@ class TTextFileLoad::TFileSource : public TByteSource {
   void Rewind() override {
     if (FMemory) return FMemory->Rewind();
     if (::lseek(FFd, 0, SEEK_SET) != 0) Fail(errno);
+    FHash = TContentHash();
   }
   uint64_t SizeHint() const override { return FMemory ? FBytes.size() : FSize; }
 
@@ -73,6 +81,8 @@ class TTextFileLoad::TFileSource : public TByteSource {
   uint64_t FSize = 0;
   std::string FBytes;
   std::unique_ptr<TMemorySource> FMemory;
+  std::optional<TFileIdentity> FOpened;
+  TContentHash FHash;
 };
 
 TTextFileLoad::TTextFileLoad(const std::string& FileName, size_t BlockSize)
@@ -87,9 +97,14 @@ double TTextFileLoad::Progress() const { return FLoader.Progress(); }
 TTextFileSave::TTextFileSave(const std::string& FileName, const TTextBuffer& Buffer, const TTextFormat& Format,
                              size_t BlockSize)
     : FFileName(FileName), FFormat(Format), FSave(FileName), FEncoder(Buffer, Format, BlockSize) {
-  // Written in place, a refusal half-way would leave a file cut short.
-  if (FSave.InPlace() && Format.Encoding != TTextEncoding::Utf8)
-    FCheck = std::make_unique<TTextEncoder>(Buffer, TTextFormat{Format.Encoding, false, TLineBreak::LF}, BlockSize);
+  if (!FSave.InPlace()) return;
+  // Written in place, a refusal half-way would leave a file cut short, and
+  // the room for the new length is taken before the first old byte goes:
+  // the text is encoded once to count, where its length is not plain.
+  if (Format.Encoding == TTextEncoding::Utf8 && Format.LineBreak == TLineBreak::LF && Buffer.Breaks().empty())
+    FLength = Buffer.Size() + (Format.ByteOrderMark ? 3 : 0);
+  else
+    FCheck = std::make_unique<TTextEncoder>(Buffer, Format, BlockSize);
 }
 
 void TTextFileSave::CannotHold() const {
@@ -107,6 +122,7 @@ bool TTextFileSave::Step() {
   if (FCheck) {
     const std::optional<std::string_view> Block = FCheck->Next();
     if (!Block) CannotHold();
+    FLength += Block->size();
     if (Block->empty()) FCheck.reset();
     return true;
   }
@@ -120,6 +136,7 @@ bool TTextFileSave::Step() {
     FCommitted = true;
     return true;
   }
+  if (!FWriting) FSave.Reserve(FLength);
   FWriting = true;
   FSave.Write(*Block);
   return true;

@@ -31,7 +31,8 @@ class TTextFileLoad : public TSlicedWork {
 // A document written to a file in slices, a block each, with the safety of
 // SaveFileSafely: dropped half-way, its temporary file goes and the old file
 // stays whole. A save that must write in place first checks that the
-// encoding holds the whole text, and can't be cancelled once it writes.
+// encoding holds the whole text and takes room for its length (see
+// TFileSave::Reserve), and can't be cancelled once it writes.
 // Where the encoding can't hold the text, a step raises EEncodingError (an
 // EFCreateError) "Cannot create file <name>. <encoding> cannot hold some of
 // its characters." and nothing is replaced. Buffer must not change meanwhile.
@@ -51,6 +52,7 @@ class TTextFileSave : public TSlicedWork {
   TTextFormat FFormat;
   TFileSave FSave;
   std::unique_ptr<TTextEncoder> FCheck;  // until the text is known to fit, for a save in place
+  uint64_t FLength = 0;                  // of the new file, for a save in place
   TTextEncoder FEncoder;
   bool FWriting = false, FCommitted = false, FDone = false;
 };

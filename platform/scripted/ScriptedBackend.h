@@ -62,6 +62,9 @@ class TScriptedBackend : public TBackend {
   int MessageBox(const std::string& Text, const std::optional<std::string>& Title, int Flags) override;
   bool ExecuteFileDialog(TFileDialog& Dialog) override;
   std::optional<TFileIdentity> FileIdentity(const std::string& FileName) override;
+  // For a file of SetFileIdentity, the identities' checksums stand for its bytes.
+  bool SameFileState(const std::string& FileName, const std::optional<TFileIdentity>& Known,
+                     const std::optional<TFileIdentity>& Now) override;
   void ShowForm(TForm& Form) override;
   void Run() override {}
   void Terminate() override { FTerminated = true; }

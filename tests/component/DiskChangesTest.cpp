@@ -243,6 +243,85 @@ TEST_F(TDiskTest, ActivationWhileACommandRunsWaits) {
   EXPECT_EQ(Script->Boxes().size(), 1u);
 }
 
+// Only the change time moved (a chmod, a new link, or bytes written with the
+// old modification time set back): the backend's checksums, standing for
+// the bytes, decide; without one it counts as a change.
+TEST_F(TDiskTest, AChangeOfTheChangeTimeAloneCountsOnlyWithOtherBytes) {
+  struct TCase {
+    const char* Name;
+    std::optional<uint64_t> Known, Now;
+    bool Changed;
+  };
+  const TCase Cases[] = {
+      {"same bytes", 42, 42, false},
+      {"other bytes", 42, 43, true},
+      {"bytes not known", std::nullopt, std::nullopt, true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TFileIdentity Identity{1, 7, 3, 5, 6, Case.Known};
+    Script->SetFileIdentity(Doc, Identity);
+    Orvane->FileChanged = false;
+    OpenThroughDialog(Doc);
+    Identity.ChangedNs += 1;
+    Identity.Checksum = Case.Now;
+    Script->SetFileIdentity(Doc, Identity);
+    Calls.clear();
+    Script->ClearRecords();
+
+    Orvane->FileChanged = true;
+    if (Case.Changed) Script->AnswerBox(IDNO);
+    Orvane->SaveFile();
+    EXPECT_EQ(Asked(), Case.Changed ? Question(OverwriteQuestion, Doc) : "");
+    EXPECT_EQ(Calls, Case.Changed ? TStrings{} : TStrings{"save doc.txt"});
+
+    // Saved or not, the activation that follows has nothing new to ask.
+    Script->ClearRecords();
+    Form->Activated();
+    EXPECT_TRUE(Script->Boxes().empty());
+  }
+}
+
+// A save of ours that failed part way through writing the file in place has
+// changed it on disk: the text stays unsaved, but no other program is
+// blamed, nothing is reloaded over the text, and the next save does not ask.
+TEST_F(TDiskTest, AFailedSaveThatChangedTheFileIsNotAnotherProgramsChange) {
+  Orvane->FileChanged = true;
+  Orvane->OnSave = [this](const std::string&) {
+    Script->TouchFile(Doc);
+    return false;
+  };
+  Orvane->SaveFile();
+  EXPECT_TRUE(Orvane->FileChanged);
+  Form->Activated();
+  EXPECT_TRUE(Script->Boxes().empty());
+  EXPECT_TRUE(Orvane->FileChanged);
+
+  Orvane->OnSave = [this](const std::string& Name) {
+    Calls.push_back(Rel("save " + Name));
+    return true;
+  };
+  Orvane->SaveFile();
+  EXPECT_TRUE(Script->Boxes().empty());
+  EXPECT_EQ(Calls, TStrings{"save doc.txt"});
+  EXPECT_FALSE(Orvane->FileChanged);
+}
+
+// A save that failed without touching the file forgets no other program's
+// change: the next save still asks before it overwrites it.
+TEST_F(TDiskTest, AFailedSaveThatChangedNothingForgetsNoOutsideChange) {
+  Orvane->FileChanged = true;
+  Script->TouchFile(Doc);
+  Script->AnswerBox(IDYES);  // overwrite the other program's change?
+  SaveResult = false;
+  Orvane->SaveFile();
+  EXPECT_EQ(Calls, TStrings{"save doc.txt"});
+  Script->ClearRecords();
+  Script->AnswerBox(IDNO);
+  Orvane->SaveFile();
+  EXPECT_EQ(Asked(), Question(OverwriteQuestion, Doc));
+}
+
 TEST_F(TDiskTest, TheOwnersActivationHandlerIsChainedAndSeesTheReload) {
   auto* Owner = new TForm(App.get());
   std::vector<std::string> Seen;

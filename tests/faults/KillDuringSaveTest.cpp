@@ -1,6 +1,6 @@
 // A process killed at a random moment while it saves a large document again
-// and again: the file is always the whole old text or the whole new one, what
-// a kill leaves behind is never taken for the document, and the next save works.
+// and again: the file is always the whole old text or the whole new one, a
+// kill leaves no temporary file behind, and the next save works.
 #include <signal.h>
 
 #include <chrono>
@@ -63,6 +63,7 @@ TEST(KillDuringSave, FileIsAlwaysTheWholeOldOrTheWholeNewText) {
       ::execl(QUILLMERE_SAVE_LOOP, "save_loop", Doc.c_str(), NewSource.c_str(), OldSource.c_str(), nullptr);
       ::_exit(127);
     }
+    RunningChild = Pid;
     ::close(Ready[1]);
     char Byte = 0;
     const bool Started = ::read(Ready[0], &Byte, 1) == 1;
@@ -72,6 +73,7 @@ TEST(KillDuringSave, FileIsAlwaysTheWholeOldOrTheWholeNewText) {
     ::kill(Pid, SIGKILL);
     int Status = 0;
     ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);
+    RunningChild = 0;
     ASSERT_TRUE(WIFSIGNALED(Status)) << "the saving process ended by itself";
     const std::string Now = ReadFileBytes(Doc);
     ASSERT_TRUE(Now == Old || Now == New) << "kill " << Kill << ": a file of " << Now.size() << " bytes";
@@ -79,18 +81,19 @@ TEST(KillDuringSave, FileIsAlwaysTheWholeOldOrTheWholeNewText) {
   }
   EXPECT_EQ(Whole, Kills);
 
-  // A kill mid-write leaves its hidden temporary file; it never stands in the
-  // document's place, and the next save goes on beside it.
+  // The new file has no name while it is written, so a kill mid-write leaves
+  // nothing. It gets its hidden name only for the moment before the rename:
+  // a kill that lands exactly there is the one way to leave one, which a
+  // run of kills hits rarely if ever.
   size_t LeftOver = 0;
   for (const std::string& Name : Entries(Folder)) {
     if (Name == "big document.txt") continue;
     EXPECT_TRUE(IsTemporaryOf(Name, "big document.txt")) << Name;
     ++LeftOver;
   }
+  EXPECT_LE(LeftOver, static_cast<size_t>(Kills / 20)) << "temporary files left by " << Kills << " kills";
   SaveFileSafely(Doc, "after the kills\n");
   EXPECT_EQ(Slurp(Doc), "after the kills\n");
-  // On a slow machine the first leftovers may have aged past the point where
-  // a save clears them: never more than before, the document among them.
   EXPECT_LE(Entries(Folder).size(), LeftOver + 1);
   EXPECT_TRUE(Entries(Folder).contains("big document.txt"));
   std::cout << "[ figures  ] " << Kills << " kills, the file whole after each; " << LeftOver

@@ -1,8 +1,11 @@
 // Every write the program makes, made to fail: a document save (the user is
 // told, the text stays changed) and Options.ini at exit (the program ends
-// normally). Each time the old file stays whole and no temporary file is left;
-// but a file its user may write in a folder they may not is saved in place,
-// by design, Options.ini as a document.
+// normally). Each time the old file stays whole and no temporary file is left.
+// A document with a second name, and any file its user may write in a folder
+// they may not (Options.ini as a document), is written in place: there a
+// failure known in advance (a full disk, the file size limit) still keeps the
+// old bytes, and one that comes part way (a failing disk) is reported as a
+// damaged file.
 #include <ostream>
 
 #include "Session.h"
@@ -21,14 +24,17 @@ enum class TFault {
   TargetIsAFolder,
   FolderRemoved,
   DiskFull,
-  ReadOnlyFile,  // mode 0444 in a folder its user may write
-  FsyncFails,    // the temporary file's flush, as a failing disk reports it
-  CloseFails,    // the temporary file's close, as NFS reports a failed flush
+  ReadOnlyFile,         // mode 0444 in a folder its user may write
+  FsyncFails,           // the new file's flush, as a failing disk reports it
+  CloseFails,           // the new file's close, as NFS reports a failed flush
+  WriteFails,           // every write to the new file, as a failing disk reports it
+  DiskFullNoFallocate,  // a full disk on a file system that can't reserve room
 };
 
 struct TFaultCase {
   const char* Name;
   TFault Fault;
+  bool InPlace = false;  // the document has a second name, so it is written in place
 };
 
 void PrintTo(const TFaultCase& Case, std::ostream* Os) { *Os << Case.Name; }
@@ -45,6 +51,13 @@ const TFaultCase FaultCases[] = {
 const TFaultCase DocumentOnlyCases[] = {
     {"FsyncFails", TFault::FsyncFails},
     {"CloseFails", TFault::CloseFails},
+    {"WriteFails", TFault::WriteFails},
+    {"InPlaceFileSizeLimit", TFault::FileSizeLimit, true},
+    {"InPlaceDiskFull", TFault::DiskFull, true},
+    {"InPlaceDiskFullNoFallocate", TFault::DiskFullNoFallocate, true},
+    {"InPlaceWriteFails", TFault::WriteFails, true},
+    {"InPlaceFsyncFails", TFault::FsyncFails, true},
+    {"InPlaceCloseFails", TFault::CloseFails, true},
 };
 
 std::vector<TFaultCase> OptionsFaultCases() {
@@ -69,6 +82,10 @@ void ExpectEndedWell(const TChildResult& Child) {
 class TFaultTest : public ::testing::TestWithParam<TFaultCase> {
  protected:
   TFault Fault() const { return GetParam().Fault; }
+  bool InPlace() const { return GetParam().InPlace; }
+  bool DiskFull() const { return Fault() == TFault::DiskFull || Fault() == TFault::DiskFullNoFallocate; }
+  // The second name of a document written in place.
+  static std::string LinkOf(const std::string& Target) { return Target + ".link"; }
 
   TChildOptions ChildOptions() const {
     TChildOptions Options;
@@ -83,11 +100,12 @@ class TFaultTest : public ::testing::TestWithParam<TFaultCase> {
   // place, by design.
   void Prepare(const std::string& Folder, const std::string& Target, const std::string& Old, mode_t TargetMode) {
     Spit(Target, Old);
-    if (Fault() == TFault::DiskFull) {
+    if (DiskFull()) {
       if (!FTemp.MountSmallDisk(Folder, "1m")) GTEST_SKIP() << "can't mount a small tmpfs here for a full disk";
       Spit(Target, Old);
-      FillDisk(Folder);
     }
+    if (InPlace()) fs::create_hard_link(Target, LinkOf(Target));
+    if (DiskFull()) FillDisk(Folder);
     if (Fault() == TFault::ReadOnlyFolder || Fault() == TFault::ReadOnlyFile) {
       if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and a 'nobody' user to take rights away from a user";
       ::chown(Folder.c_str(), NobodyUid(), NobodyGid());
@@ -99,7 +117,21 @@ class TFaultTest : public ::testing::TestWithParam<TFaultCase> {
 
   // The fault comes from the system itself: nothing the program can do
   // afterwards in this child writes a file.
-  bool BreaksTheSystem() const { return Fault() == TFault::FsyncFails || Fault() == TFault::CloseFails; }
+  bool BreaksTheSystem() const {
+    return Fault() == TFault::FsyncFails || Fault() == TFault::CloseFails || Fault() == TFault::WriteFails;
+  }
+
+  // Where the old bytes can be gone: written in place, with the failure
+  // only part way.
+  bool Damages() const { return InPlace() && BreaksTheSystem(); }
+
+  long FailingCall() const {
+    switch (Fault()) {
+      case TFault::FsyncFails: return SYS_fsync;
+      case TFault::CloseFails: return SYS_close;
+      default: return SYS_write;
+    }
+  }
 
   // In the child, after the file was read and before it is written.
   void Break(const std::string& Folder, const std::string& Target) const {
@@ -109,8 +141,8 @@ class TFaultTest : public ::testing::TestWithParam<TFaultCase> {
       Spit(Target + "/inside", "kept");
     }
     if (Fault() == TFault::FolderRemoved) fs::remove_all(Folder);
-    if (BreaksTheSystem() &&
-        !FailSyscallFrom(Fault() == TFault::FsyncFails ? SYS_fsync : SYS_close, NextFreeFd(), EIO))
+    if (BreaksTheSystem() && !FailSyscallFrom(FailingCall(), NextFreeFd(), EIO)) ::_exit(100);
+    if (Fault() == TFault::DiskFullNoFallocate && !FailSyscallFrom(SYS_fallocate, NextFreeFd(), EOPNOTSUPP))
       ::_exit(100);
   }
 
@@ -122,12 +154,19 @@ class TFaultTest : public ::testing::TestWithParam<TFaultCase> {
         EXPECT_EQ(Entries(Target), std::set<std::string>{"inside"});
         break;
       case TFault::FolderRemoved: break;
-      default: EXPECT_EQ(Slurp(Target), Old);
+      default:
+        if (Damages()) break;
+        EXPECT_EQ(Slurp(Target), Old);
+        if (InPlace()) {
+          EXPECT_EQ(Slurp(LinkOf(Target)), Old);
+        }
     }
     std::set<std::string> Left = Entries(Folder);
     Left.erase("filler");
+    std::set<std::string> Expected{ExtractFileName(Target)};
+    if (InPlace()) Expected.insert(ExtractFileName(LinkOf(Target)));
     if (Fault() != TFault::FolderRemoved) {
-      EXPECT_EQ(Left, std::set<std::string>{ExtractFileName(Target)});
+      EXPECT_EQ(Left, Expected);
     }
   }
 
@@ -176,8 +215,12 @@ TEST_P(TDocumentSaveFault, OldFileWholeUserToldTextKept) {
   if (Fault() == TFault::ReadOnlyFile) {
     EXPECT_EQ(Report["box"], "Cannot create file " + Doc + ". " + SysErrorMessage(EACCES));
   }
-  if (BreaksTheSystem()) {
-    EXPECT_EQ(Report["box"], "Cannot create file " + Doc + ". " + SysErrorMessage(EIO));
+  // A failure found before the first old byte is overwritten says only why.
+  if (BreaksTheSystem() || InPlace()) {
+    const int Err = BreaksTheSystem() ? EIO : Fault() == TFault::FileSizeLimit ? EFBIG : ENOSPC;
+    EXPECT_EQ(Report["box"],
+              "Cannot create file " + Doc + ". " + SysErrorMessage(Err) +
+                  (Damages() ? ". The file on disk is now damaged; the text is still in the window, unsaved." : ""));
   }
   EXPECT_EQ(Report["icon"], std::to_string(MB_ICONERROR));
   EXPECT_EQ(Report["changed"], "1");

@@ -6,19 +6,21 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <pwd.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,6 +39,12 @@
 #include "SysUtils.h"
 
 namespace fs = std::filesystem;
+
+// The process a fault case runs its program in, while it runs, and the small
+// disk it mounted: the case's time limit (TimeLimit.cpp) ends and removes
+// them with the case.
+inline std::atomic<pid_t> RunningChild{0};
+inline char MountedDisk[4096];
 
 inline std::string Slurp(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
@@ -65,6 +73,7 @@ class TTempFolder {
     for (const auto& E : fs::recursive_directory_iterator(FPath, Ec))
       if (E.is_directory(Ec) && !E.is_symlink(Ec)) ::chmod(E.path().c_str(), 0755);
     for (const std::string& Mount : FMounts) ::umount2(Mount.c_str(), MNT_DETACH);
+    MountedDisk[0] = '\0';
     fs::remove_all(FPath, Ec);
   }
   TTempFolder(const TTempFolder&) = delete;
@@ -82,6 +91,7 @@ class TTempFolder {
     const std::string Options = std::string("size=") + Size + ",mode=0755";
     if (::mount("tmpfs", Folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, Options.c_str()) != 0) return false;
     FMounts.push_back(Folder);
+    std::snprintf(MountedDisk, sizeof MountedDisk, "%s", Folder.c_str());
     return true;
   }
 
@@ -171,7 +181,8 @@ inline TChildResult RunInChild(const TChildOptions& Options, const std::function
   if (::pipe(Pipe) != 0) return Result;
   const pid_t Pid = ::fork();
   if (Pid == 0) {
-    ::close(Pipe[0]);
+    // Pipe[0] stays open in the child, so that no descriptor below the
+    // report's comes free: the faults hit only descriptors opened after.
     if (Options.AsNobody && (::setgroups(0, nullptr) != 0 || ::setgid(Gid) != 0 || ::setuid(Uid) != 0)) ::_exit(100);
     if (Options.FileSizeLimit) {
       std::signal(SIGXFSZ, SIG_IGN);
@@ -195,11 +206,13 @@ inline TChildResult RunInChild(const TChildOptions& Options, const std::function
     ::_exit(0);
   }
   ::close(Pipe[1]);
+  RunningChild = Pid;
   char Buf[4096];
   for (ssize_t N; (N = ::read(Pipe[0], Buf, sizeof Buf)) > 0;) Result.Report.append(Buf, static_cast<size_t>(N));
   ::close(Pipe[0]);
   int Status = 0;
   ::waitpid(Pid, &Status, 0);
+  RunningChild = 0;
   if (WIFEXITED(Status) && WEXITSTATUS(Status) == 100) return Result;
   Result.Ran = true;
   if (WIFEXITED(Status)) Result.ExitCode = WEXITSTATUS(Status);

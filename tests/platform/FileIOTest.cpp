@@ -447,6 +447,45 @@ TEST_F(FileIOTest, SaveWritesAHardLinkedFileInPlace) {
   EXPECT_EQ(Entries(), (std::set<std::string>{"one", "two"}));
 }
 
+// The new file has no name while it is written: a save killed half-way
+// leaves nothing in the folder.
+TEST_F(FileIOTest, ASaveShowsNoNewNameUntilItsFileIsComplete) {
+  Spit(Path("doc.txt"), "old");
+  TFileSave Save(Path("doc.txt"));
+  ASSERT_FALSE(Save.InPlace());
+  Save.Write(std::string(1 << 20, 'n'));
+  while (Save.Settle()) {
+  }
+  EXPECT_EQ(Entries(), std::set<std::string>{"doc.txt"});
+  EXPECT_EQ(Slurp(Path("doc.txt")), "old");
+  Save.Commit();
+  EXPECT_EQ(Slurp(Path("doc.txt")), std::string(1 << 20, 'n'));
+  EXPECT_EQ(Entries(), std::set<std::string>{"doc.txt"});
+}
+
+// Written in place, a new text past the file size limit would stop part way
+// with the old text's start overwritten: the limit is found before the first
+// byte is written. The child reports how the save ended through its exit code.
+TEST_F(FileIOTest, TheFileSizeLimitFailsASaveInPlaceBeforeItWrites) {
+  const std::string Old = std::string(3000, 'o') + "the end\n";
+  Spit(Path("one"), Old);
+  fs::create_hard_link(Path("one"), Path("two"));
+  const pid_t Pid = ::fork();
+  if (Pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit Limit{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &Limit) != 0) ::_exit(3);
+    const std::string Got = RaisedBy<EFCreateError>([&] { SaveFileSafely(Path("one"), std::string(100000, 'x')); });
+    ::_exit(Got == CreateError(Path("one"), EFBIG) ? 0 : 1);
+  }
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);
+  ASSERT_TRUE(WIFEXITED(Status)) << "child died of signal " << WTERMSIG(Status);
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  EXPECT_EQ(Slurp(Path("two")), Old);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"one", "two"}));
+}
+
 // Cut down to its new length in stretches, after its new bytes are written:
 // at every step the file begins with the new text.
 TEST_F(FileIOTest, AFileWrittenInPlaceShrinksInStretches) {
