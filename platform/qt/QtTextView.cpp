@@ -9,7 +9,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -21,6 +20,8 @@
 #include <cmath>
 #include <functional>
 
+#include "QtClipboard.h"
+#include "QtDocumentText.h"
 #include "QtPeers.h"
 #include "QtTextViewAccessible.h"
 #include "TextBuffer.h"
@@ -36,69 +37,6 @@ constexpr qsizetype SurroundingHalf = 500;
 int ClampToInt(qreal Value) { return static_cast<int>(std::clamp<qreal>(Value, 0, INT_MAX)); }
 
 bool IsControl(char16_t C) { return C < 0x20 || (C >= 0x7F && C < 0xA0); }
-
-// Text from the clipboard or an input method, with its line breaks as the
-// buffer holds them.
-std::string ToBufferText(QString Text) {
-  Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  Text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  return Text.toStdString();
-}
-
-// Text this view puts on the clipboard, kept as the buffer's UTF-8. setText
-// would keep a UTF-16 copy for as long as the clipboard is ours: with the
-// copy made to get there, three times a large selection. The QString a
-// paste needs is made when one asks.
-class TClipboardText final : public QMimeData {
- public:
-  // A copy: the text as it was.
-  explicit TClipboardText(std::string Text) : FText(std::move(Text)) {}
-  // The primary selection, which is the selection as it stands when
-  // someone pastes it; nothing is copied until then.
-  explicit TClipboardText(std::function<std::string()> Source) : FSource(std::move(Source)) {}
-
-  // The text without a copy, where it is kept.
-  const std::string* Kept() const { return FSource ? nullptr : &FText; }
-  std::string Text() const { return FSource ? FSource() : FText; }
-
-  QStringList formats() const override { return {TextPlain()}; }
-  bool hasFormat(const QString& Type) const override { return Type == TextPlain(); }
-
- protected:
-  // Asked from Qt's own handling of another program's paste.
-  QVariant retrieveData(const QString& Type, QMetaType Kind) const override {
-    QVariant Result;
-    if (Type != TextPlain()) return Result;
-    DispatchFromQt([&] {
-      std::string Made;
-      const std::string& Text = FSource ? (Made = FSource()) : FText;
-      const auto Size = static_cast<qsizetype>(Text.size());
-      if (Kind.id() == QMetaType::QByteArray)
-        Result = QByteArray(Text.data(), Size);
-      else
-        Result = QString::fromUtf8(Text.data(), Size);
-    });
-    return Result;
-  }
-
- private:
-  static QString TextPlain() { return QStringLiteral("text/plain"); }
-  std::string FText;
-  std::function<std::string()> FSource;
-};
-
-// This program's own text, where that is what the clipboard holds.
-const TClipboardText* OurClipboardText(QClipboard::Mode Mode = QClipboard::Clipboard) {
-  return dynamic_cast<const TClipboardText*>(QGuiApplication::clipboard()->mimeData(Mode));
-}
-
-// The clipboard's text as the buffer holds it: this program's own as it is,
-// another's with its line breaks made the buffer's.
-std::string ClipboardText(QClipboard::Mode Mode) {
-  if (const TClipboardText* Ours = OurClipboardText(Mode)) return Ours->Text();
-  return ToBufferText(QGuiApplication::clipboard()->text(Mode));
-}
 
 bool IsPrintable(const QString& Text) {
   if (Text.isEmpty()) return false;
@@ -193,17 +131,17 @@ void TQtTextView::Cut() {
 }
 
 void TQtTextView::Copy() const {
-  if (FModel.HasSelection()) QGuiApplication::clipboard()->setMimeData(new TClipboardText(SelectedText()));
+  if (FModel.HasSelection()) TQtClipboard::Copy(SelectedText());
 }
 
 // A copy of this program's own is inserted where it is kept: a large paste
 // then costs the document's growth and its undo step, nothing more.
 void TQtTextView::Paste() {
-  if (const TClipboardText* Ours = OurClipboardText(); Ours && Ours->Kept()) {
-    if (!Ours->Kept()->empty()) InsertText(*Ours->Kept());
+  if (const std::string* Ours = TQtClipboard::OurCopy()) {
+    if (!Ours->empty()) InsertText(*Ours);
     return;
   }
-  const std::string Value = ClipboardText(QClipboard::Clipboard);
+  const std::string Value = TQtClipboard::Text(QClipboard::Clipboard);
   if (!Value.empty()) InsertText(Value);
 }
 
@@ -222,7 +160,7 @@ void TQtTextView::TextChanged(size_t Pos, std::string_view Removed, size_t Inser
   FOffsets.Changed(Pos, Removed, Inserted);
   if (!QAccessible::isActive()) return;
   const auto Offset = static_cast<int>(FOffsets.OffsetOf(Pos));
-  const QString Gone = ToQString(Removed), Came = ToQString(Buffer()->Substr(Pos, Inserted));
+  const QString Gone = DocumentToQString(Removed), Came = InterfaceToQString(Buffer()->Substr(Pos, Inserted));
   if (Gone.isEmpty()) {
     QAccessibleTextInsertEvent Event(this, Offset, Came);
     QAccessible::updateAccessibility(&Event);
@@ -816,7 +754,7 @@ void TQtTextView::mousePressEvent(QMouseEvent* Event) {
     FDragging = true;
   } else if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
     // Before the caret moves: this view's own selection may be the text.
-    const std::string Value = ClipboardText(QClipboard::Selection);
+    const std::string Value = TQtClipboard::Text(QClipboard::Selection);
     MoveCaret(Pos, false);
     if (!Value.empty()) InsertText(Value);
   }
@@ -831,7 +769,7 @@ void TQtTextView::mouseReleaseEvent(QMouseEvent* Event) {
   FDragging = false;
   if (FModel.HasSelection() && QGuiApplication::clipboard()->supportsSelection()) {
     auto Live = [View = QPointer<const TQtTextView>(this)] { return View ? View->SelectedText() : std::string(); };
-    QGuiApplication::clipboard()->setMimeData(new TClipboardText(Live), QClipboard::Selection);
+    TQtClipboard::OfferSelection(Live);
   }
 }
 
@@ -857,11 +795,7 @@ std::unique_ptr<QMenu> TQtTextView::CreateContextMenu() {
   Menu->addSeparator();
   Add(tr("Cu&t"), QKeySequence::Cut, Selected, [this] { Cut(); });
   Add(tr("&Copy"), QKeySequence::Copy, Selected, [this] { Copy(); });
-  const QMimeData* Clip = QGuiApplication::clipboard()->mimeData();
-  const TClipboardText* Ours = OurClipboardText();
-  const bool HasText =
-      Ours ? !Ours->Kept() || !Ours->Kept()->empty() : Clip && Clip->hasText() && !Clip->text().isEmpty();
-  Add(tr("&Paste"), QKeySequence::Paste, Editable && HasText, [this] { Paste(); });
+  Add(tr("&Paste"), QKeySequence::Paste, Editable && TQtClipboard::HasText(), [this] { Paste(); });
   Add(tr("Delete"), QKeySequence::UnknownKey, Selected, [this] { DeleteSelection(); });
   Menu->addSeparator();
   const bool All = Editable && SelectionStart() == 0 && SelectionEnd() == Buffer()->Size();

@@ -24,8 +24,8 @@ class TTextBuffer;
 // out by Qt's text engine (shaping, both directions, clusters, fallback
 // fonts) and cached until it changes; of a long line only the pieces on
 // screen are laid out. Control characters show as their Unicode pictures,
-// unaltered in the text. Editing lives in the model; this class keeps
-// drawing, events and the layouts.
+// unaltered in the text. Editing lives in the model, the clipboard in
+// TQtClipboard; this class keeps drawing, events and the layouts.
 class TQtTextView : public QAbstractScrollArea {
  public:
   explicit TQtTextView(QWidget* Parent = nullptr);
