@@ -47,7 +47,7 @@ class TQtAdoptedWindow : public QObject, public TFormPeer {
     if (!FWindow) return;
     if (FForm.Caption() != FShownCaption) {
       FShownCaption = FForm.Caption();
-      FWindow->setWindowTitle(ToQString(FShownCaption));
+      FWindow->setWindowTitle(InterfaceToQString(FShownCaption));
     }
     // Form::Show before the window's own show; a window closed since stays
     // closed whatever the form is told.

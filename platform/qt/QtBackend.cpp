@@ -67,7 +67,7 @@ QMessageBox::Icon IconFor(int Flags) {
 // "Text files (*.txt)|*.txt|All|*" to Qt's "Text files (*.txt)" entries,
 // each with the patterns of the pair it came from.
 QStringList NameFilters(const std::string& Filter) {
-  const QStringList Parts = ToQString(Filter).split(QLatin1Char('|'));
+  const QStringList Parts = InterfaceToQString(Filter).split(QLatin1Char('|'));
   QStringList Result;
   for (qsizetype i = 0; i + 1 < Parts.size(); i += 2) {
     QString Patterns = Parts[i + 1];
@@ -136,8 +136,8 @@ class TQtBackend : public TBackend {
   }
 
   int MessageBox(const std::string& Text, const std::optional<std::string>& Title, int Flags) override {
-    QMessageBox Box(IconFor(Flags), ToQString(Title.value_or(std::string())), ToQString(Text), QMessageBox::NoButton,
-                    DialogParent());
+    QMessageBox Box(IconFor(Flags), InterfaceToQString(Title.value_or(std::string())), InterfaceToQString(Text),
+                    QMessageBox::NoButton, DialogParent());
     QList<QMessageBox::StandardButton> Buttons;
     switch (Flags & MB_BUTTONMASK) {
       case MB_YESNOCANCEL:
@@ -174,15 +174,15 @@ class TQtBackend : public TBackend {
     Box.setAcceptMode(Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // A typed name of a missing file comes back to the caller, who decides.
     Box.setFileMode(QFileDialog::AnyFile);
-    Box.setWindowTitle(ToQString(Dialog.Title.empty() ? (Open ? "Open" : "Save As") : Dialog.Title));
+    Box.setWindowTitle(InterfaceToQString(Dialog.Title.empty() ? (Open ? "Open" : "Save As") : Dialog.Title));
     if (!Dialog.Filter.empty()) Box.setNameFilters(NameFilters(Dialog.Filter));
     // Qt would add the suffix to any name without one, "Makefile" too: an
     // Open dialog's name gets it only when the name as typed isn't there.
-    if (!Open) Box.setDefaultSuffix(ToQString(Dialog.DefaultExt));
+    if (!Open) Box.setDefaultSuffix(InterfaceToQString(Dialog.DefaultExt));
     if (!Dialog.FileName.empty()) {
       const std::string Folder = ExtractFilePath(Dialog.FileName);
-      if (!Folder.empty()) Box.setDirectory(ToQString(Folder));
-      Box.selectFile(ToQString(ExtractFileName(Dialog.FileName)));
+      if (!Folder.empty()) Box.setDirectory(InterfaceToQString(Folder));
+      Box.selectFile(InterfaceToQString(ExtractFileName(Dialog.FileName)));
     }
     if (Box.exec() != QDialog::Accepted) return false;
     if (Box.TypedName) {

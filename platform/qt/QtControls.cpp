@@ -41,7 +41,7 @@ class TQtLabel : public TQtControl<QLabel, TLabel> {
 
  protected:
   void Update() override {
-    setText(ToQString(FControl.Caption()));
+    setText(InterfaceToQString(FControl.Caption()));
     Place();
   }
 };
@@ -55,7 +55,7 @@ class TQtEdit : public TQtControl<QLineEdit, TEdit> {
 
  protected:
   void Update() override {
-    const QString Text = ToQString(FControl.Text());
+    const QString Text = InterfaceToQString(FControl.Text());
     if (text() != Text) setText(Text);
   }
 };
@@ -83,7 +83,7 @@ class TQtCheckBox : public TQtControl<QCheckBox, TCheckBox> {
 
  protected:
   void Update() override {
-    setText(ToQString(FControl.Caption()));
+    setText(InterfaceToQString(FControl.Caption()));
     setChecked(FControl.Checked());
   }
 };

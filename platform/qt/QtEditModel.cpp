@@ -45,35 +45,6 @@ TQtTextSpan MakeTextSpan(const TTextBuffer& Buffer, size_t Begin, size_t End) {
   return Span;
 }
 
-QString ToQString(std::string_view Bytes) {
-  QString Text;
-  Text.reserve(static_cast<qsizetype>(Bytes.size()));
-  size_t Pos = 0;
-  while (Pos < Bytes.size()) {
-    const char32_t C = DecodeUtf8(Bytes, Pos);
-    if (C > 0xFFFF) {
-      Text += QChar(QChar::highSurrogate(C));
-      Text += QChar(QChar::lowSurrogate(C));
-    } else {
-      Text += QChar(static_cast<char16_t>(C));
-    }
-  }
-  return Text;
-}
-
-size_t Utf16Length(std::string_view Bytes) {
-  size_t Units = 0, Pos = 0;
-  while (Pos < Bytes.size()) {
-    if (static_cast<unsigned char>(Bytes[Pos]) < 0x80) {
-      ++Pos;
-      ++Units;
-    } else {
-      Units += DecodeUtf8(Bytes, Pos) > 0xFFFF ? 2 : 1;
-    }
-  }
-  return Units;
-}
-
 void TQtEditModel::SetBuffer(TTextBuffer* Value) {
   FBuffer = Value;
   Reset();

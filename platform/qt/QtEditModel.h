@@ -32,11 +32,6 @@ struct TQtTextSpan {
 
 // Bytes [Begin, End) of Buffer, which should begin and end on code points.
 TQtTextSpan MakeTextSpan(const TTextBuffer& Buffer, size_t Begin, size_t End);
-// UTF-8 bytes as UTF-16, each byte that is no UTF-8 as U+FFFD, as the view
-// shows them.
-QString ToQString(std::string_view Bytes);
-// How many UTF-16 units ToQString makes of Bytes.
-size_t Utf16Length(std::string_view Bytes);
 
 enum class TQtEditKind {
   Typing,  // joins the typing before it in one undo step

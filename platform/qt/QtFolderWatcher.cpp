@@ -18,7 +18,7 @@ class TQtFolderWatch : public TPeer {
  public:
   explicit TQtFolderWatch(TFolderWatcher& Watcher)
       : FWatcher(Watcher), FWatch(new QFileSystemWatcher), FDelay(new QTimer(FWatch)) {
-    FWatch->addPath(ToQString(Watcher.Folder()));
+    FWatch->addPath(InterfaceToQString(Watcher.Folder()));
     WatchFile();
     FDelay->setSingleShot(true);
     const auto Changed = [this] {
@@ -42,7 +42,7 @@ class TQtFolderWatch : public TPeer {
   // file's own watch ends when the file is replaced, so it is taken again.
   void WatchFile() {
     if (FWatcher.FileName().empty() || !FileExists(FWatcher.FileName())) return;
-    const QString File = ToQString(FWatcher.FileName());
+    const QString File = InterfaceToQString(FWatcher.FileName());
     if (!FWatch->files().contains(File)) FWatch->addPath(File);
   }
 

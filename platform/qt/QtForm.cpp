@@ -95,7 +95,7 @@ void TQtFormWindow::FocusFirstControl() {
 }
 
 void TQtFormWindow::Changed() {
-  setWindowTitle(ToQString(FForm.Caption()));
+  setWindowTitle(InterfaceToQString(FForm.Caption()));
   if (FForm.Visible() && !isVisible()) {
     show();
     raise();

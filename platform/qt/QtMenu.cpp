@@ -100,9 +100,9 @@ QMenu* TQtMenuItemPeer::Menu() {
 
 void TQtMenuItemPeer::Changed() {
   if (!FAction) return;
-  QString Text = ToQString(FItem.Caption());
+  QString Text = InterfaceToQString(FItem.Caption());
   if (!FItem.Hint().empty()) {
-    const QString Hint = ToQString(FItem.Hint());
+    const QString Hint = InterfaceToQString(FItem.Hint());
     FAction->setToolTip(Hint);
     if (auto* Parent = qobject_cast<QMenu*>(FContainer.data())) {
       Parent->setToolTipsVisible(true);
@@ -111,8 +111,8 @@ void TQtMenuItemPeer::Changed() {
     }
   }
   // Shown beside the caption; the key itself is matched by the window.
-  if (FItem.ShortCut() != scNone) Text += QLatin1Char('\t') + ToQString(ShortCutToText(FItem.ShortCut()));
-  if (FMenu) FMenu->setTitle(ToQString(FItem.Caption()));
+  if (FItem.ShortCut() != scNone) Text += QLatin1Char('\t') + InterfaceToQString(ShortCutToText(FItem.ShortCut()));
+  if (FMenu) FMenu->setTitle(InterfaceToQString(FItem.Caption()));
   FAction->setSeparator(FItem.IsSeparator());
   FAction->setText(FItem.IsSeparator() ? QString() : Text);
   FAction->setVisible(FItem.Visible());

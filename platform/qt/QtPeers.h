@@ -22,7 +22,11 @@ class TControl;
 class TFolderWatcher;
 class TSlicedWork;
 
-inline QString ToQString(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size())); }
+// Text of the interface (captions, messages, hints, typed names), which is
+// UTF-8, as Qt decodes it. A document's bytes go through DocumentToQString.
+inline QString InterfaceToQString(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size()));
+}
 inline std::string FromQString(const QString& S) { return S.toUtf8().toStdString(); }
 
 // Calls from Qt into our objects go through Dispatch; while one runs, a Qt

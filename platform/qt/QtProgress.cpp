@@ -151,8 +151,8 @@ class TSlicedRun {
  public:
   TSlicedRun(TSlicedWork& Work, const std::string& Caption, const std::string& FileName, QWidget* Parent)
       : FWork(Work),
-        FCaption(ToQString(Caption)),
-        FFileName(QDir::toNativeSeparators(ToQString(FileName))),
+        FCaption(InterfaceToQString(Caption)),
+        FFileName(QDir::toNativeSeparators(InterfaceToQString(FileName))),
         FParent(Parent) {
     FClock.start();
   }

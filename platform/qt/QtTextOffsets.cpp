@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "QtEditModel.h"
+#include "QtDocumentText.h"
 #include "TextBuffer.h"
 #include "Utf8.h"
 

@@ -9,7 +9,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -21,6 +20,8 @@
 #include <cmath>
 #include <functional>
 
+#include "QtClipboard.h"
+#include "QtDocumentText.h"
 #include "QtPeers.h"
 #include "QtTextViewAccessible.h"
 #include "TextBuffer.h"
@@ -36,69 +37,6 @@ constexpr qsizetype SurroundingHalf = 500;
 int ClampToInt(qreal Value) { return static_cast<int>(std::clamp<qreal>(Value, 0, INT_MAX)); }
 
 bool IsControl(char16_t C) { return C < 0x20 || (C >= 0x7F && C < 0xA0); }
-
-// Text from the clipboard or an input method, with its line breaks as the
-// buffer holds them.
-std::string ToBufferText(QString Text) {
-  Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  Text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  return Text.toStdString();
-}
-
-// Text this view puts on the clipboard, kept as the buffer's UTF-8. setText
-// would keep a UTF-16 copy for as long as the clipboard is ours: with the
-// copy made to get there, three times a large selection. The QString a
-// paste needs is made when one asks.
-class TClipboardText final : public QMimeData {
- public:
-  // A copy: the text as it was.
-  explicit TClipboardText(std::string Text) : FText(std::move(Text)) {}
-  // The primary selection, which is the selection as it stands when
-  // someone pastes it; nothing is copied until then.
-  explicit TClipboardText(std::function<std::string()> Source) : FSource(std::move(Source)) {}
-
-  // The text without a copy, where it is kept.
-  const std::string* Kept() const { return FSource ? nullptr : &FText; }
-  std::string Text() const { return FSource ? FSource() : FText; }
-
-  QStringList formats() const override { return {TextPlain()}; }
-  bool hasFormat(const QString& Type) const override { return Type == TextPlain(); }
-
- protected:
-  // Asked from Qt's own handling of another program's paste.
-  QVariant retrieveData(const QString& Type, QMetaType Kind) const override {
-    QVariant Result;
-    if (Type != TextPlain()) return Result;
-    DispatchFromQt([&] {
-      std::string Made;
-      const std::string& Text = FSource ? (Made = FSource()) : FText;
-      const auto Size = static_cast<qsizetype>(Text.size());
-      if (Kind.id() == QMetaType::QByteArray)
-        Result = QByteArray(Text.data(), Size);
-      else
-        Result = QString::fromUtf8(Text.data(), Size);
-    });
-    return Result;
-  }
-
- private:
-  static QString TextPlain() { return QStringLiteral("text/plain"); }
-  std::string FText;
-  std::function<std::string()> FSource;
-};
-
-// This program's own text, where that is what the clipboard holds.
-const TClipboardText* OurClipboardText(QClipboard::Mode Mode = QClipboard::Clipboard) {
-  return dynamic_cast<const TClipboardText*>(QGuiApplication::clipboard()->mimeData(Mode));
-}
-
-// The clipboard's text as the buffer holds it: this program's own as it is,
-// another's with its line breaks made the buffer's.
-std::string ClipboardText(QClipboard::Mode Mode) {
-  if (const TClipboardText* Ours = OurClipboardText(Mode)) return Ours->Text();
-  return ToBufferText(QGuiApplication::clipboard()->text(Mode));
-}
 
 bool IsPrintable(const QString& Text) {
   if (Text.isEmpty()) return false;
@@ -138,7 +76,7 @@ void TQtTextView::BufferReset() {
   FLayouts.SetPreedit(0, {}, {});
   FLayouts.Clear();
   FOffsets.Reset(Buffer());
-  FLineCount = Buffer() ? Buffer()->LineCount() : 1;
+  FRows.SetLineCount(Buffer() ? Buffer()->LineCount() : 1);
   FTop = {};
   FGoalX = -1;
   FWidest = 0;
@@ -193,17 +131,17 @@ void TQtTextView::Cut() {
 }
 
 void TQtTextView::Copy() const {
-  if (FModel.HasSelection()) QGuiApplication::clipboard()->setMimeData(new TClipboardText(SelectedText()));
+  if (FModel.HasSelection()) TQtClipboard::Copy(SelectedText());
 }
 
 // A copy of this program's own is inserted where it is kept: a large paste
 // then costs the document's growth and its undo step, nothing more.
 void TQtTextView::Paste() {
-  if (const TClipboardText* Ours = OurClipboardText(); Ours && Ours->Kept()) {
-    if (!Ours->Kept()->empty()) InsertText(*Ours->Kept());
+  if (const std::string* Ours = TQtClipboard::OurCopy()) {
+    if (!Ours->empty()) InsertText(*Ours);
     return;
   }
-  const std::string Value = ClipboardText(QClipboard::Clipboard);
+  const std::string Value = TQtClipboard::Text(QClipboard::Clipboard);
   if (!Value.empty()) InsertText(Value);
 }
 
@@ -211,8 +149,8 @@ void TQtTextView::Paste() {
 // screen once lines come or go.
 void TQtTextView::TextChanged(size_t Pos, std::string_view Removed, size_t Inserted) {
   const size_t Lines = Buffer()->LineCount();
-  if (Lines != FLineCount) {
-    FLineCount = Lines;
+  if (Lines != FRows.LineCount()) {
+    FRows.SetLineCount(Lines);
     FLayouts.Clear();
   } else {
     FLayouts.Invalidate(Buffer()->LineOf(Pos), Pos);
@@ -222,7 +160,7 @@ void TQtTextView::TextChanged(size_t Pos, std::string_view Removed, size_t Inser
   FOffsets.Changed(Pos, Removed, Inserted);
   if (!QAccessible::isActive()) return;
   const auto Offset = static_cast<int>(FOffsets.OffsetOf(Pos));
-  const QString Gone = ToQString(Removed), Came = ToQString(Buffer()->Substr(Pos, Inserted));
+  const QString Gone = DocumentToQString(Removed), Came = InterfaceToQString(Buffer()->Substr(Pos, Inserted));
   if (Gone.isEmpty()) {
     QAccessibleTextInsertEvent Event(this, Offset, Came);
     QAccessible::updateAccessibility(&Event);
@@ -251,10 +189,10 @@ void TQtTextView::NotifyCaret() {
 
 QRect TQtTextView::CharacterRect(size_t Pos) {
   if (!Buffer()) return {};
-  const TSpot Spot = SpotOf(Pos);
+  const TQtSpot Spot = FRows.SpotOf(Pos);
   const std::optional<int> Y = RowY(Spot.Row);
   if (!Y) return {};
-  const TSpot Next = SpotOf(FModel.NextGrapheme(Pos));
+  const TQtSpot Next = FRows.SpotOf(FModel.NextGrapheme(Pos));
   const qreal Width = Next.Row == Spot.Row ? std::abs(Next.X - Spot.X) : FLayouts.LineHeight() / 2;
   return QRectF(TextLeft() + std::min(Spot.X, Next.Row == Spot.Row ? Next.X : Spot.X), *Y, Width,
                 FLayouts.LineHeight())
@@ -295,106 +233,21 @@ void TQtTextView::MoveCaret(size_t Pos, bool KeepAnchor, bool KeepGoal) {
 
 // Rows ----------------------------------------------------------------------------
 
-TQtTextView::TRow TQtTextView::RowOfPiece(const TQtPiece& Piece, int Row) const {
-  if (FWrap) return {Piece.Line, Piece.Index, Row};
-  return {Piece.Line, 0, Piece.Index == 0 ? Row : 0};
-}
-
-bool TQtTextView::StepRow(TRow& Row, int Direction) {
-  const size_t Pieces = FLayouts.PieceCount(Row.Line);
-  const bool ByPiece = FWrap || Pieces == 1;
-  if (Direction > 0) {
-    if (ByPiece && Row.Row + 1 < FLayouts.Rows(FLayouts.Piece(Row.Line, Row.Piece))) {
-      ++Row.Row;
-      return true;
-    }
-    if (FWrap && Row.Piece + 1 < Pieces) {
-      Row = {Row.Line, Row.Piece + 1, 0};
-      return true;
-    }
-    if (Row.Line + 1 >= FLineCount) return false;
-    Row = {Row.Line + 1, 0, 0};
-    return true;
-  }
-  if (Row.Row > 0) {
-    --Row.Row;
-    return true;
-  }
-  if (FWrap && Row.Piece > 0) {
-    const TQtPiece Piece = FLayouts.Piece(Row.Line, Row.Piece - 1);
-    Row = {Row.Line, Row.Piece - 1, FLayouts.Rows(Piece) - 1};
-    return true;
-  }
-  if (Row.Line == 0) return false;
-  const size_t Line = Row.Line - 1;
-  const size_t Last = FLayouts.PieceCount(Line) - 1;
-  if (FWrap || Last == 0)
-    Row = {Line, FWrap ? Last : 0, FLayouts.Rows(FLayouts.Piece(Line, Last)) - 1};
-  else
-    Row = {Line, 0, 0};
-  return true;
-}
-
-TQtTextView::TSpot TQtTextView::SpotOf(size_t Pos, bool WithPreeditCursor) {
-  const TQtPiece Piece = FLayouts.PieceAt(Pos);
-  const TQtLaidPiece& Laid = FLayouts.Laid(Piece);
-  int Index = Laid.IndexOf(Pos);
-  if (WithPreeditCursor && Laid.PreeditAt >= 0 && FLayouts.PreeditPos() == Pos)
-    Index = static_cast<int>(Laid.PreeditAt) + std::clamp(FPreeditCursor, 0, static_cast<int>(Laid.PreeditLength));
-  QTextLine Line = Laid.Layout.lineForTextPosition(Index);
-  if (!Line.isValid()) Line = Laid.Layout.lineAt(std::max(0, Laid.Layout.lineCount() - 1));
-  if (!Line.isValid()) return {RowOfPiece(Piece, 0), FLayouts.PieceX(Piece)};
-  return {RowOfPiece(Piece, Line.lineNumber()), FLayouts.PieceX(Piece) + Line.cursorToX(Index)};
-}
-
-size_t TQtTextView::PosAt(const TRow& Row, qreal X) {
-  const size_t Index = FWrap ? Row.Piece : FLayouts.PieceIndexAtX(Row.Line, X);
-  const TQtPiece Piece = FLayouts.Piece(Row.Line, Index);
-  const TQtLaidPiece& Laid = FLayouts.Laid(Piece);
-  const QTextLine Line = Laid.Layout.lineAt(std::clamp(Row.Row, 0, std::max(0, Laid.Layout.lineCount() - 1)));
-  if (!Line.isValid()) return Piece.Begin;
-  return Laid.PosOf(Line.xToCursor(X - FLayouts.PieceX(Piece)));
-}
-
 size_t TQtTextView::PosAt(QPoint Point) {
-  TRow Row = FTop;
+  TQtRow Row = FTop;
   const auto Steps = static_cast<int>(std::floor((Point.y() - Margin) / FLayouts.LineHeight()));
   for (int i = 0; i < std::abs(Steps); ++i)
-    if (!StepRow(Row, Steps > 0 ? 1 : -1)) break;
-  return PosAt(Row, Point.x() - TextLeft());
+    if (!FRows.StepRow(Row, Steps > 0 ? 1 : -1)) break;
+  return FRows.PosAt(Row, Point.x() - TextLeft());
 }
 
-size_t TQtTextView::RowStart(const TRow& Row) {
-  const TQtPiece Piece = FLayouts.Piece(Row.Line, Row.Piece);
-  if (!FWrap && FLayouts.PieceCount(Row.Line) > 1) return Piece.Begin;
-  const TQtLaidPiece& Laid = FLayouts.Laid(Piece);
-  const QTextLine Line = Laid.Layout.lineAt(Row.Row);
-  return Line.isValid() ? Laid.PosOf(Line.textStart()) : Piece.Begin;
-}
-
-size_t TQtTextView::RowEnd(const TRow& Row) {
-  const size_t LineEnd = Buffer()->LineEnd(Row.Line);
-  if (!FWrap && FLayouts.PieceCount(Row.Line) > 1) return LineEnd;
-  const TQtPiece Piece = FLayouts.Piece(Row.Line, Row.Piece);
-  const TQtLaidPiece& Laid = FLayouts.Laid(Piece);
-  const QTextLine Line = Laid.Layout.lineAt(Row.Row);
-  if (!Line.isValid()) return Piece.End;
-  const int End = Line.textStart() + Line.textLength();
-  size_t Pos = Laid.PosOf(End);
-  if (Pos >= LineEnd) return LineEnd;
-  // Before the blank a row was broken at, as Qt's editor; and before the
-  // cut of a long line's piece, whose position shows on the next row.
-  if (End > 0 && End <= Laid.Span.Text.size() && Laid.Span.Text[End - 1].isSpace()) return Laid.PosOf(End - 1);
-  return Pos == Piece.End ? FModel.PreviousGrapheme(Pos) : Pos;
-}
-
-std::optional<int> TQtTextView::RowY(const TRow& Row) {
+std::optional<int> TQtTextView::RowY(const TQtRow& Row) {
   if (Row < FTop) return std::nullopt;
-  TRow At = FTop;
+  TQtRow At = FTop;
   const int Rows = VisibleRows() + 1;
   for (int i = 0; i <= Rows; ++i) {
     if (At == Row) return static_cast<int>(Margin + i * FLayouts.LineHeight());
-    if (!StepRow(At, 1)) break;
+    if (!FRows.StepRow(At, 1)) break;
   }
   return std::nullopt;
 }
@@ -408,7 +261,7 @@ qreal TQtTextView::TextLeft() const { return Margin - (FWrap ? 0 : horizontalScr
 // Geometry ----------------------------------------------------------------------
 
 void TQtTextView::UpdateScrollBars() {
-  const auto Lines = static_cast<qreal>(FLineCount);
+  const auto Lines = static_cast<qreal>(FRows.LineCount());
   const int Rows = VisibleRows();
   // Counted in lines, as Qt's editor does: wrapping costs only what shows.
   verticalScrollBar()->setRange(0, ClampToInt(FWrap ? Lines - 1 : Lines - Rows));
@@ -422,14 +275,14 @@ void TQtTextView::UpdateScrollBars() {
 
 void TQtTextView::EnsureCaretVisible() {
   if (!Buffer()) return;
-  const TSpot Spot = SpotOf(FModel.Caret(), true);
+  const TQtSpot Spot = FRows.SpotOf(FModel.Caret(), FPreeditCursor);
   const std::optional<int> Y = RowY(Spot.Row);
   if (Spot.Row < FTop) {
     FTop = Spot.Row;
   } else if (!Y || *Y + FLayouts.LineHeight() > viewport()->height()) {
-    TRow Row = Spot.Row;
+    TQtRow Row = Spot.Row;
     for (int i = 1; i < VisibleRows(); ++i)
-      if (!StepRow(Row, -1)) break;
+      if (!FRows.StepRow(Row, -1)) break;
     FTop = Row;
   }
   {
@@ -454,7 +307,7 @@ void TQtTextView::EnsureCaretVisible() {
 void TQtTextView::UpdateCaretRect() {
   FCaretRect = {};
   if (!Buffer()) return;
-  const TSpot Spot = SpotOf(FModel.Caret(), true);
+  const TQtSpot Spot = FRows.SpotOf(FModel.Caret(), FPreeditCursor);
   const std::optional<int> Y = RowY(Spot.Row);
   if (!Y) return;
   const qreal X = TextLeft() + Spot.X;
@@ -481,7 +334,7 @@ void TQtTextView::paintEvent(QPaintEvent* Event) {
   const qreal LineHeight = FLayouts.LineHeight();
   const qreal Left = TextLeft();
   const qreal Widest = FWidest;
-  TRow Row = FTop;
+  TQtRow Row = FTop;
   qreal Y = Margin;
   std::pair<size_t, size_t> Painted{SIZE_MAX, SIZE_MAX};
   size_t LastLine = FTop.Line;
@@ -506,7 +359,7 @@ void TQtTextView::paintEvent(QPaintEvent* Event) {
       if (!FWrap) FWidest = std::max(FWidest, FLayouts.LineWidth(Row.Line));
     }
     Y += LineHeight;
-    if (!StepRow(Row, 1)) break;
+    if (!FRows.StepRow(Row, 1)) break;
   }
   FLayouts.KeepOnly(FTop.Line, LastLine);
   if (FCaretShown && hasFocus() && !FCaretRect.isEmpty()) Painter.fillRect(FCaretRect, palette().text());
@@ -546,7 +399,7 @@ void TQtTextView::resizeEvent(QResizeEvent* Event) {
 
 void TQtTextView::scrollContentsBy(int, int Dy) {
   // The scroll bar counts lines: a move of it starts the view at a line.
-  if (Dy != 0) FTop = {std::min(static_cast<size_t>(verticalScrollBar()->value()), FLineCount - 1), 0, 0};
+  if (Dy != 0) FTop = {std::min(static_cast<size_t>(verticalScrollBar()->value()), FRows.LineCount() - 1), 0, 0};
   UpdateCaretRect();
   viewport()->update();
 }
@@ -557,7 +410,7 @@ void TQtTextView::wheelEvent(QWheelEvent* Event) {
   // Wrapped rows scroll one by one, inside a long line too.
   const int Rows = -Event->angleDelta().y() * QApplication::wheelScrollLines() / 120;
   for (int i = 0; i < std::abs(Rows); ++i)
-    if (!StepRow(FTop, Rows > 0 ? 1 : -1)) break;
+    if (!FRows.StepRow(FTop, Rows > 0 ? 1 : -1)) break;
   {
     const QSignalBlocker Block(verticalScrollBar());
     verticalScrollBar()->setValue(ClampToInt(static_cast<qreal>(FTop.Line)));
@@ -673,13 +526,13 @@ bool TQtTextView::HandleEditKey(QKeyEvent* Event) {
 }
 
 void TQtTextView::MoveByRows(int Rows, bool KeepAnchor) {
-  const TSpot Spot = SpotOf(FModel.Caret());
+  const TQtSpot Spot = FRows.SpotOf(FModel.Caret());
   if (FGoalX < 0) FGoalX = Spot.X;
-  TRow Row = Spot.Row;
+  TQtRow Row = Spot.Row;
   // Past the first or the last row the caret stays, as in Qt's editor.
   for (int i = 0; i < std::abs(Rows); ++i)
-    if (!StepRow(Row, Rows > 0 ? 1 : -1)) break;
-  MoveCaret(Row == Spot.Row ? FModel.Caret() : PosAt(Row, FGoalX), KeepAnchor, true);
+    if (!FRows.StepRow(Row, Rows > 0 ? 1 : -1)) break;
+  MoveCaret(Row == Spot.Row ? FModel.Caret() : FRows.PosAt(Row, FGoalX), KeepAnchor, true);
 }
 
 bool TQtTextView::LineIsRightToLeft(size_t Line) {
@@ -710,12 +563,12 @@ bool TQtTextView::HandleMoveKey(QKeyEvent* Event) {
     case Qt::Key_PageDown: {
       const int Rows = Event->key() == Qt::Key_PageUp ? -VisibleRows() : VisibleRows();
       for (int i = 0; i < std::abs(Rows); ++i)
-        if (!StepRow(FTop, Rows > 0 ? 1 : -1)) break;
+        if (!FRows.StepRow(FTop, Rows > 0 ? 1 : -1)) break;
       MoveByRows(Rows, Shift);
       return true;
     }
-    case Qt::Key_Home: MoveCaret(Ctrl ? 0 : RowStart(SpotOf(Caret).Row), Shift); return true;
-    case Qt::Key_End: MoveCaret(Ctrl ? Buffer()->Size() : RowEnd(SpotOf(Caret).Row), Shift); return true;
+    case Qt::Key_Home: MoveCaret(Ctrl ? 0 : FRows.RowStart(FRows.SpotOf(Caret).Row), Shift); return true;
+    case Qt::Key_End: MoveCaret(Ctrl ? Buffer()->Size() : FRows.RowEnd(FRows.SpotOf(Caret).Row), Shift); return true;
     default: return false;
   }
 }
@@ -816,7 +669,7 @@ void TQtTextView::mousePressEvent(QMouseEvent* Event) {
     FDragging = true;
   } else if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
     // Before the caret moves: this view's own selection may be the text.
-    const std::string Value = ClipboardText(QClipboard::Selection);
+    const std::string Value = TQtClipboard::Text(QClipboard::Selection);
     MoveCaret(Pos, false);
     if (!Value.empty()) InsertText(Value);
   }
@@ -831,7 +684,7 @@ void TQtTextView::mouseReleaseEvent(QMouseEvent* Event) {
   FDragging = false;
   if (FModel.HasSelection() && QGuiApplication::clipboard()->supportsSelection()) {
     auto Live = [View = QPointer<const TQtTextView>(this)] { return View ? View->SelectedText() : std::string(); };
-    QGuiApplication::clipboard()->setMimeData(new TClipboardText(Live), QClipboard::Selection);
+    TQtClipboard::OfferSelection(Live);
   }
 }
 
@@ -857,11 +710,7 @@ std::unique_ptr<QMenu> TQtTextView::CreateContextMenu() {
   Menu->addSeparator();
   Add(tr("Cu&t"), QKeySequence::Cut, Selected, [this] { Cut(); });
   Add(tr("&Copy"), QKeySequence::Copy, Selected, [this] { Copy(); });
-  const QMimeData* Clip = QGuiApplication::clipboard()->mimeData();
-  const TClipboardText* Ours = OurClipboardText();
-  const bool HasText =
-      Ours ? !Ours->Kept() || !Ours->Kept()->empty() : Clip && Clip->hasText() && !Clip->text().isEmpty();
-  Add(tr("&Paste"), QKeySequence::Paste, Editable && HasText, [this] { Paste(); });
+  Add(tr("&Paste"), QKeySequence::Paste, Editable && TQtClipboard::HasText(), [this] { Paste(); });
   Add(tr("Delete"), QKeySequence::UnknownKey, Selected, [this] { DeleteSelection(); });
   Menu->addSeparator();
   const bool All = Editable && SelectionStart() == 0 && SelectionEnd() == Buffer()->Size();

@@ -14,6 +14,7 @@
 
 #include "QtEditModel.h"
 #include "QtLineLayouts.h"
+#include "QtRows.h"
 #include "QtTextOffsets.h"
 
 class QMenu;
@@ -24,8 +25,9 @@ class TTextBuffer;
 // out by Qt's text engine (shaping, both directions, clusters, fallback
 // fonts) and cached until it changes; of a long line only the pieces on
 // screen are laid out. Control characters show as their Unicode pictures,
-// unaltered in the text. Editing lives in the model; this class keeps
-// drawing, events and the layouts.
+// unaltered in the text. Editing lives in the model, where rows begin and
+// end in TQtRows, the clipboard in TQtClipboard; this class keeps drawing,
+// events, scrolling and the layouts.
 class TQtTextView : public QAbstractScrollArea {
  public:
   explicit TQtTextView(QWidget* Parent = nullptr);
@@ -105,19 +107,6 @@ class TQtTextView : public QAbstractScrollArea {
   void timerEvent(QTimerEvent* Event) override;
 
  private:
-  // A row on screen: a line, a piece of it, a row of that piece when
-  // wrapping. Without wrapping the pieces of a line share its one row.
-  struct TRow {
-    size_t Line = 0, Piece = 0;
-    int Row = 0;
-    auto operator<=>(const TRow&) const = default;
-  };
-  // Where a position shows: its row and its x from the row's left.
-  struct TSpot {
-    TRow Row;
-    qreal X = 0;
-  };
-
   bool HandleEditKey(QKeyEvent* Event);
   bool HandleMoveKey(QKeyEvent* Event);
   // Whether Line reads right to left, by its first strong character.
@@ -128,14 +117,8 @@ class TQtTextView : public QAbstractScrollArea {
   void MoveCaret(size_t Pos, bool KeepAnchor, bool KeepGoal = false);
   void MoveByRows(int Rows, bool KeepAnchor);
 
-  bool StepRow(TRow& Row, int Direction);
-  TRow RowOfPiece(const TQtPiece& Piece, int Row) const;
-  TSpot SpotOf(size_t Pos, bool WithPreeditCursor = false);
-  size_t PosAt(const TRow& Row, qreal X);
   size_t PosAt(QPoint Point);
-  size_t RowStart(const TRow& Row);
-  size_t RowEnd(const TRow& Row);
-  std::optional<int> RowY(const TRow& Row);
+  std::optional<int> RowY(const TQtRow& Row);
   int VisibleRows() const;
   qreal TextLeft() const;
 
@@ -150,9 +133,9 @@ class TQtTextView : public QAbstractScrollArea {
 
   TQtEditModel FModel;
   TQtLineLayouts FLayouts{FModel};
+  TQtRows FRows{FLayouts, FModel};
   TQtTextOffsets FOffsets;
-  size_t FLineCount = 1;
-  TRow FTop;
+  TQtRow FTop;
   bool FWrap = true;
   qreal FGoalX = -1;  // the x Up and Down keep to, -1 for none
   qreal FWidest = 0;  // the widest line laid out, without wrapping

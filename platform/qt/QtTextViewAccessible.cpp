@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "QtDocumentText.h"
 #include "QtEditModel.h"
 #include "QtTextView.h"
 #include "TextBuffer.h"
@@ -89,7 +90,7 @@ QString TQtTextViewAccessible::text(int StartOffset, int EndOffset) const {
   const TTextBuffer* Buffer = View()->Buffer();
   if (!Buffer) return {};
   const size_t From = PosOf(StartOffset), To = std::max(From, PosOf(EndOffset));
-  return ToQString(Buffer->Substr(From, To - From));
+  return DocumentToQString(Buffer->Substr(From, To - From));
 }
 
 std::pair<size_t, size_t> TQtTextViewAccessible::RangeAt(size_t Pos, QAccessible::TextBoundaryType Boundary) const {
@@ -116,7 +117,7 @@ std::pair<size_t, size_t> TQtTextViewAccessible::RangeAt(size_t Pos, QAccessible
 QString TQtTextViewAccessible::Answer(std::pair<size_t, size_t> Range, int* StartOffset, int* EndOffset) const {
   *StartOffset = OffsetOf(Range.first);
   *EndOffset = OffsetOf(Range.second);
-  return ToQString(View()->Buffer()->Substr(Range.first, Range.second - Range.first));
+  return DocumentToQString(View()->Buffer()->Substr(Range.first, Range.second - Range.first));
 }
 
 QString TQtTextViewAccessible::textAtOffset(int Offset, QAccessible::TextBoundaryType Boundary, int* StartOffset,

@@ -14,6 +14,7 @@
 #include <qpa/qplatformintegration.h>
 #endif
 
+#include "QtDocumentText.h"
 #include "QtEditModel.h"
 #include "QtTextOffsets.h"
 #include "QtTextView.h"

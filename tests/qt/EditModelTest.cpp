@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,19 +122,67 @@ TEST_F(TEditModelTest, UndoStepsTypingMergedAndAPasteWhole) {
   EXPECT_FALSE(Model.CanRedo());
 }
 
+// Every kind of step counts the bytes it keeps, typing merged into a step as
+// well: the count follows each step, and past the limit the oldest steps go
+// first, leaving the newest ten of thirty steps of 100 bytes to undo.
 TEST_F(TEditModelTest, UndoKeepsWithinItsLimitDroppingTheOldestSteps) {
+  auto Type = [this](int Step) {
+    Model.SetCaret(Buffer.Size());  // a step of its own
+    for (int i = 0; i < 100; ++i)
+      Model.InsertText(std::string(1, static_cast<char>('a' + Step % 26)), TQtEditKind::Typing);
+  };
+  auto Paste = [this](int Step) { Model.InsertText(std::string(100, static_cast<char>('A' + Step % 26))); };
+  auto Delete = [this](int) {
+    Model.Select(0, 100);
+    Model.DeleteSelection();
+  };
+  const struct {
+    const char* Name;
+    std::string Text;
+    std::function<void(int Step)> Edit;
+  } Cases[] = {
+      {"typing merged into its step", "", Type},
+      {"a paste", "", Paste},
+      {"a delete", std::string(3000, 'd'), Delete},
+      {"each kind in turn", std::string(1000, 'd'),
+       [&](int Step) {
+         const std::function<void(int)> Kinds[] = {Type, Paste, Delete};
+         Kinds[Step % 3](Step);
+       }},
+  };
+  constexpr int Steps = 30, Kept = 10;
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Load(Case.Text);
+    Model.SetUndoLimit(1000);
+    std::vector<size_t> Counted, Expected;
+    std::string BeforeTheKept;
+    for (int Step = 0; Step < Steps; ++Step) {
+      if (Step == Steps - Kept) BeforeTheKept = Buffer.Text();
+      Case.Edit(Step);
+      Counted.push_back(Model.UndoBytes());
+      Expected.push_back(std::min<size_t>(100 * (Step + 1), 1000));
+    }
+    EXPECT_EQ(Counted, Expected);
+    int Undone = 0;
+    while (Model.Undo()) ++Undone;
+    EXPECT_EQ(Undone, Kept);
+    EXPECT_TRUE(Buffer.Text() == BeforeTheKept);
+  }
+  // A step larger than the whole limit can't be kept at all: a paste, and
+  // typing that grows its step past the limit, after which only the typing
+  // since can be undone.
   Load("");
   Model.SetUndoLimit(1000);
-  for (int i = 0; i < 30; ++i) Model.InsertText(std::string(100, static_cast<char>('a' + i % 26)));
-  EXPECT_LE(Model.UndoBytes(), 1000u);
-  int Undone = 0;
-  while (Model.Undo()) ++Undone;
-  EXPECT_EQ(Undone, 10);
-  EXPECT_EQ(Buffer.Size(), 2000u);  // the first twenty stay done
-  // A step larger than the whole limit can't be kept at all.
   Model.InsertText(std::string(5000, 'x'));
   EXPECT_FALSE(Model.CanUndo());
   EXPECT_EQ(Model.UndoBytes(), 0u);
+  Load("");
+  for (int i = 0; i < 1500; ++i) Model.InsertText("t", TQtEditKind::Typing);
+  EXPECT_EQ(Model.UndoBytes(), 499u);
+  ASSERT_TRUE(Model.Undo());
+  EXPECT_EQ(Buffer.Size(), 1001u);
+  EXPECT_FALSE(Model.CanUndo());
 }
 
 // Replacing a selection larger than the undo limit: no step, no history,
