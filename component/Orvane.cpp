@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Backend.h"
 #include "SysUtils.h"
 
 namespace {
@@ -167,9 +168,9 @@ void TOrvane::OwnerCloseQuery(TObject* Sender, bool& CanClose) {
 void TOrvane::OwnerActivate(TObject* Sender) {
   if (CheckFileOnDisk && FBusy == 0 && FDiskKnown) {
     TBusy Busy(FBusy);
-    const std::optional<TFileIdentity> Now = Backend().FileIdentity(FCurrentFileName);
-    if (!Backend().SameFileState(FCurrentFileName, FDiskFile, Now) &&
-        !(FDiskSeen && Backend().SameFileState(FCurrentFileName, *FDiskSeen, Now))) {
+    const std::optional<TFileIdentity> Now = DiskCheck.Identity(FCurrentFileName);
+    if (!DiskCheck.Same(FCurrentFileName, FDiskFile, Now) &&
+        !(FDiskSeen && DiskCheck.Same(FCurrentFileName, *FDiskSeen, Now))) {
       FDiskSeen.emplace(Now);
       if (!Now)
         FileChanged = true;  // deleted: the text in the window is now the only copy
@@ -192,7 +193,7 @@ void TOrvane::ReloadFromDisk() {
 
 void TOrvane::RememberDiskFile() {
   FDiskKnown = true;
-  FDiskFile = Backend().FileIdentity(FCurrentFileName);
+  FDiskFile = DiskCheck.Identity(FCurrentFileName);
   FDiskSeen.reset();
 }
 
@@ -204,9 +205,9 @@ void TOrvane::ForgetDiskFile() {
 
 bool TOrvane::MayOverwriteDiskFile() {
   if (!CheckFileOnDisk || !FDiskKnown) return true;
-  const std::optional<TFileIdentity> Now = Backend().FileIdentity(FCurrentFileName);
+  const std::optional<TFileIdentity> Now = DiskCheck.Identity(FCurrentFileName);
   // A deleted file is simply written again.
-  if (!Now || Backend().SameFileState(FCurrentFileName, FDiskFile, Now)) return true;
+  if (!Now || DiskCheck.Same(FCurrentFileName, FDiskFile, Now)) return true;
   FDiskSeen.emplace(Now);
   return Application->MessageBox(Format(FileOnDiskChangedString, FCurrentFileName), std::nullopt,
                                  MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
@@ -279,7 +280,7 @@ void TOrvane::SaveFile() {
   // No is a save that did not happen: FileChanged stays, and an operation
   // that asked for the save stops.
   if (!OnSave || !MayOverwriteDiskFile()) return;
-  const std::optional<TFileIdentity> Before = Backend().FileIdentity(FCurrentFileName);
+  const std::optional<TFileIdentity> Before = DiskCheck.Identity(FCurrentFileName);
   if (OnSave(FCurrentFileName)) {
     FileChanged = false;
     FIsNewFile = false;
@@ -292,7 +293,7 @@ void TOrvane::SaveFile() {
 // A save that failed part way through writing in place changed the file
 // itself: no other program did, and there is nothing to reload.
 void TOrvane::RememberOwnFailedSave(const std::optional<TFileIdentity>& Before) {
-  if (FDiskKnown && !Backend().SameFileState(FCurrentFileName, Before, Backend().FileIdentity(FCurrentFileName)))
+  if (FDiskKnown && !DiskCheck.Same(FCurrentFileName, Before, DiskCheck.Identity(FCurrentFileName)))
     RememberDiskFile();
 }
 
@@ -319,7 +320,7 @@ void TOrvane::SaveWithDialog() {
     return;
   }
   const std::string FileName = FSaveDialog->FileName;
-  const std::optional<TFileIdentity> Before = Backend().FileIdentity(FCurrentFileName);
+  const std::optional<TFileIdentity> Before = DiskCheck.Identity(FCurrentFileName);
   if (!OnSave(FileName)) {
     if (FileName == FCurrentFileName) RememberOwnFailedSave(Before);
     return;

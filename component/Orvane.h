@@ -140,6 +140,9 @@ class TOrvane : public TComponent {
   // read at show and stored at destruction. Either way a store merges this
   // copy's changes into what the file holds then.
   bool ShareRecentFiles = false;
+  // How the disk checks see the document's file; a test may stand in for
+  // the disk here.
+  TDiskCheck DiskCheck = RealDiskCheck();
 
   // The document has unsaved changes; the owner raises it, the component
   // lowers it after every successful open, New and save.

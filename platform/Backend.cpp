@@ -1,5 +1,7 @@
 #include "Backend.h"
 
+#include "Peers.h"
+
 #include "SysUtils.h"
 
 namespace {

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include "FileIO.h"
 
 class TForm;
 class TFileDialog;
@@ -27,16 +24,6 @@ class TBackend {
   // name is then in Dialog.FileName().
   virtual bool ExecuteFileDialog(TFileDialog& Dialog) = 0;
 
-  // The identity of a file on disk now (FileIO.h); a test's backend may
-  // stand in for the disk.
-  virtual std::optional<TFileIdentity> FileIdentity(const std::string& FileName) { return ReadFileIdentity(FileName); }
-  // Whether the file still holds what it held as Known, found now as Now
-  // (FileIO.h's SameFileState); a test's backend answers for its own files.
-  virtual bool SameFileState(const std::string& FileName, const std::optional<TFileIdentity>& Known,
-                             const std::optional<TFileIdentity>& Now) {
-    return ::SameFileState(FileName, Known, Now);
-  }
-
   // Makes the form visible, giving it and its parts peers first if needed.
   virtual void ShowForm(TForm& Form) = 0;
   // Runs the event loop until Terminate.
@@ -54,40 +41,3 @@ class TBackend {
 TBackend& Backend();
 void SetBackend(std::unique_ptr<TBackend> NewBackend);
 bool HasBackend();
-
-// A peer follows the state of one object. The object owns its peer and
-// destroys it first when it goes, so a peer never outlives its object.
-class TPeer {
- public:
-  virtual ~TPeer() = default;
-  // The object's state changed; show it.
-  virtual void Changed() {}
-};
-
-// A menu item's peer: an action in its parent's menu, or a title in the bar.
-class TMenuItemPeer : public TPeer {
- public:
-  // Child was appended to the item; give it a peer.
-  virtual void ChildAdded(TMenuItem& Child) = 0;
-};
-
-// A form's peer: its window.
-class TFormPeer : public TPeer {
- public:
-  // Ask the window to close through its usual close request.
-  virtual void RequestClose() = 0;
-  // The keys that Alt opens the titles of a menu bar with, where the window
-  // has one the form does not know (an adopted window's own).
-  virtual std::string MenuBarMnemonics() const { return {}; }
-};
-
-// A memo's peer: the text view that shows and edits its buffer.
-class TMemoPeer : public TPeer {
- public:
-  // The program replaced the memo's whole text; show the new one.
-  virtual void TextSet() = 0;
-  // The line the caret stands in, from 0; a move to the start of a line
-  // (the last one, when there are fewer).
-  virtual size_t CaretLine() const = 0;
-  virtual void SetCaretLine(size_t Line) = 0;
-};

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Backend.h"
+#include "Peers.h"
 #include "Classes.h"
 
 enum TAnchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };

@@ -863,3 +863,9 @@ bool SameFileState(const std::string& FileName, const std::optional<TFileIdentit
   const std::optional<uint64_t> Checksum = Now->Checksum ? Now->Checksum : ChecksumOfFile(FileName, *Now);
   return Checksum == Known->Checksum;
 }
+
+TDiskCheck RealDiskCheck() {
+  return {.Identity = [](const std::string& FileName) { return ReadFileIdentity(FileName); },
+          .Same = [](const std::string& FileName, const std::optional<TFileIdentity>& Known,
+                     const std::optional<TFileIdentity>& Now) { return SameFileState(FileName, Known, Now); }};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +113,17 @@ std::optional<TFileIdentity> ReadFileIdentity(const std::string& FileName);
 // the file's now, read once; without a checksum it counts.
 bool SameFileState(const std::string& FileName, const std::optional<TFileIdentity>& Known,
                    const std::optional<TFileIdentity>& Now);
+
+// How a caller sees a file on disk: its identity now, and whether a known
+// state is still what the disk holds (SameFileState). RealDiskCheck reads
+// the disk; a test may stand in for it.
+struct TDiskCheck {
+  std::function<std::optional<TFileIdentity>(const std::string& FileName)> Identity;
+  std::function<bool(const std::string& FileName, const std::optional<TFileIdentity>& Known,
+                     const std::optional<TFileIdentity>& Now)>
+      Same;
+};
+TDiskCheck RealDiskCheck();
 
 // The identity of the file open as Fd; no value for anything but a regular file.
 std::optional<TFileIdentity> ReadFileIdentity(int Fd);

@@ -1,5 +1,6 @@
 #include "FolderWatcher.h"
 
+#include "Backend.h"
 #include "SysUtils.h"
 
 TFolderWatcher::TFolderWatcher(const std::string& Folder, const std::string& FileName)

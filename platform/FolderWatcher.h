@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Backend.h"
+#include "Peers.h"
 #include "Classes.h"
 
 // Tells when the entries of a folder change: a file in it made, removed or

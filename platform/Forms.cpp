@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "Backend.h"
 #include "Dialogs.h"
 #include "Progress.h"
 #include "SysUtils.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Backend.h"
+#include "Peers.h"
 #include "Classes.h"
 #include "Menus.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Backend.h"
+#include "Peers.h"
 #include "Classes.h"
 
 // A key code (ASCII for digits and capital letters) with modifier bits.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "Backend.h"
 #include "Progress.h"
 #include "QtBackend.h"
 #include "QtPeers.h"

@@ -60,33 +60,6 @@ bool TScriptedBackend::ExecuteFileDialog(TFileDialog& Dialog) {
   return true;
 }
 
-void TScriptedBackend::SetFileIdentity(const std::string& FileName, std::optional<TFileIdentity> Identity) {
-  FFiles[FileName] = Identity;
-}
-
-void TScriptedBackend::TouchFile(const std::string& FileName) {
-  std::optional<TFileIdentity> Now = FileIdentity(FileName);
-  if (!Now) Now = TFileIdentity{1, 1, 0, 0};
-  Now->ModifiedNs += 1;
-  Now->ChangedNs += 1;
-  Now->Checksum.reset();
-  FFiles[FileName] = Now;
-}
-
-bool TScriptedBackend::SameFileState(const std::string& FileName, const std::optional<TFileIdentity>& Known,
-                                     const std::optional<TFileIdentity>& Now) {
-  if (!FFiles.contains(FileName)) return TBackend::SameFileState(FileName, Known, Now);
-  if (!Known || !Now || *Known == *Now) return Known == Now;
-  TFileIdentity Moved = *Known;
-  Moved.ChangedNs = Now->ChangedNs;
-  return Moved == *Now && Known->Checksum && Known->Checksum == Now->Checksum;
-}
-
-std::optional<TFileIdentity> TScriptedBackend::FileIdentity(const std::string& FileName) {
-  const auto It = FFiles.find(FileName);
-  return It != FFiles.end() ? It->second : ReadFileIdentity(FileName);
-}
-
 void TScriptedBackend::ShowForm(TForm&) {}
 
 void TScriptedBackend::RunSliced(TSlicedWork& Work, const std::string& Caption, const std::string& FileName) {

@@ -44,12 +44,6 @@ class TScriptedBackend : public TBackend {
   // the press was due is recorded as unexpected.
   void AnswerProgress(std::optional<int> CancelAfterSteps);
 
-  // The file FileName stands on disk as Identity, or is gone (nullopt),
-  // whatever the disk says; ForgetFile hands it back to the disk.
-  void SetFileIdentity(const std::string& FileName, std::optional<TFileIdentity> Identity);
-  void ForgetFile(const std::string& FileName) { FFiles.erase(FileName); }
-  // Another program wrote FileName: a new modification time, the rest kept.
-  void TouchFile(const std::string& FileName);
 
   const std::vector<TBoxShown>& Boxes() const { return FBoxes; }
   const std::vector<TDialogShown>& Dialogs() const { return FDialogs; }
@@ -61,10 +55,6 @@ class TScriptedBackend : public TBackend {
 
   int MessageBox(const std::string& Text, const std::optional<std::string>& Title, int Flags) override;
   bool ExecuteFileDialog(TFileDialog& Dialog) override;
-  std::optional<TFileIdentity> FileIdentity(const std::string& FileName) override;
-  // For a file of SetFileIdentity, the identities' checksums stand for its bytes.
-  bool SameFileState(const std::string& FileName, const std::optional<TFileIdentity>& Known,
-                     const std::optional<TFileIdentity>& Now) override;
   void ShowForm(TForm& Form) override;
   void Run() override {}
   void Terminate() override { FTerminated = true; }
@@ -90,7 +80,6 @@ class TScriptedBackend : public TBackend {
   std::vector<TDialogShown> FDialogs;
   std::vector<TSlicedRun> FSlicedRuns;
   std::vector<std::string> FUnexpected;
-  std::map<std::string, std::optional<TFileIdentity>> FFiles;
   bool FTerminated = false;
   std::vector<TFolderWatcher*> FWatchers;  // not owned; each leaves with its peer
   friend class TScriptedWatch;

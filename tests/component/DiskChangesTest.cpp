@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 
+#include "ScriptedDisk.h"
 #include "TestWindow.h"
 
 namespace {
@@ -17,6 +18,7 @@ class TDiskTest : public TOrvaneTest {
  protected:
   void SetUp() override {
     TOrvaneTest::SetUp();
+    Orvane->DiskCheck = ScriptedDisk.Check();
     Form->Show();  // starts a new document
     Doc = MakeFile("doc.txt");
     OpenThroughDialog(Doc);
@@ -28,9 +30,9 @@ class TDiskTest : public TOrvaneTest {
   void ChangeDisk(TDisk Disk) {
     switch (Disk) {
       case TDisk::Same: break;
-      case TDisk::Written: Script->TouchFile(Doc); break;
-      case TDisk::Replaced: Script->SetFileIdentity(Doc, TFileIdentity{1, 999, 3, 5}); break;
-      case TDisk::Deleted: Script->SetFileIdentity(Doc, std::nullopt); break;
+      case TDisk::Written: ScriptedDisk.TouchFile(Doc); break;
+      case TDisk::Replaced: ScriptedDisk.SetFileIdentity(Doc, TFileIdentity{1, 999, 3, 5}); break;
+      case TDisk::Deleted: ScriptedDisk.SetFileIdentity(Doc, std::nullopt); break;
     }
   }
 
@@ -50,6 +52,7 @@ class TDiskTest : public TOrvaneTest {
   }
 
   std::string Doc;
+  TScriptedDisk ScriptedDisk;  // outlives the component: freed after TearDown
 };
 
 // ---- Activation ----
@@ -180,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Disk, TSaveTable, ::testing::ValuesIn(SaveCases),
 
 TEST_F(TDiskTest, NoToTheOverwriteQuestionStopsTheOperationThatAskedForTheSave) {
   Orvane->FileChanged = true;
-  Script->TouchFile(Doc);
+  ScriptedDisk.TouchFile(Doc);
   Script->AnswerBox(IDYES);  // save the changes?
   Script->AnswerBox(IDNO);   // overwrite the other program's change?
   Orvane->NewFile();
@@ -197,7 +200,7 @@ TEST_F(TDiskTest, NoToTheOverwriteQuestionStopsTheOperationThatAskedForTheSave) 
 
 TEST_F(TDiskTest, SaveAsAsksOnlyTheDialogsOwnQuestion) {
   Orvane->FileChanged = true;
-  Script->TouchFile(Doc);
+  ScriptedDisk.TouchFile(Doc);
   Script->AnswerDialog(Doc);
   Orvane->SaveFileAs();
   EXPECT_TRUE(Script->Boxes().empty());
@@ -210,7 +213,7 @@ TEST_F(TDiskTest, SaveAsAsksOnlyTheDialogsOwnQuestion) {
 TEST_F(TDiskTest, SwitchedOffNothingIsWatched) {
   Orvane->CheckFileOnDisk = false;
   Orvane->FileChanged = true;
-  Script->TouchFile(Doc);
+  ScriptedDisk.TouchFile(Doc);
   Form->Activated();
   Orvane->SaveFile();
   EXPECT_TRUE(Script->Boxes().empty());
@@ -219,8 +222,8 @@ TEST_F(TDiskTest, SwitchedOffNothingIsWatched) {
 
 TEST_F(TDiskTest, ANewDocumentHasNoFileToWatch) {
   Orvane->NewFile();
-  Script->SetFileIdentity(Prefix + "New File.txt", TFileIdentity{1, 2, 3, 4});
-  Script->SetFileIdentity("New File.txt", TFileIdentity{1, 2, 3, 4});
+  ScriptedDisk.SetFileIdentity(Prefix + "New File.txt", TFileIdentity{1, 2, 3, 4});
+  ScriptedDisk.SetFileIdentity("New File.txt", TFileIdentity{1, 2, 3, 4});
   Orvane->FileChanged = true;
   Form->Activated();
   EXPECT_TRUE(Script->Boxes().empty());
@@ -230,7 +233,7 @@ TEST_F(TDiskTest, ANewDocumentHasNoFileToWatch) {
 // Activation during a command (a dialog of ours closing) waits for the next
 // one: the question never comes in the middle of another.
 TEST_F(TDiskTest, ActivationWhileACommandRunsWaits) {
-  Script->TouchFile(Doc);
+  ScriptedDisk.TouchFile(Doc);
   Orvane->FileChanged = true;
   Orvane->OnSave = [this](const std::string&) {
     Form->Activated();
@@ -260,12 +263,12 @@ TEST_F(TDiskTest, AChangeOfTheChangeTimeAloneCountsOnlyWithOtherBytes) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TFileIdentity Identity{1, 7, 3, 5, 6, Case.Known};
-    Script->SetFileIdentity(Doc, Identity);
+    ScriptedDisk.SetFileIdentity(Doc, Identity);
     Orvane->FileChanged = false;
     OpenThroughDialog(Doc);
     Identity.ChangedNs += 1;
     Identity.Checksum = Case.Now;
-    Script->SetFileIdentity(Doc, Identity);
+    ScriptedDisk.SetFileIdentity(Doc, Identity);
     Calls.clear();
     Script->ClearRecords();
 
@@ -288,7 +291,7 @@ TEST_F(TDiskTest, AChangeOfTheChangeTimeAloneCountsOnlyWithOtherBytes) {
 TEST_F(TDiskTest, AFailedSaveThatChangedTheFileIsNotAnotherProgramsChange) {
   Orvane->FileChanged = true;
   Orvane->OnSave = [this](const std::string&) {
-    Script->TouchFile(Doc);
+    ScriptedDisk.TouchFile(Doc);
     return false;
   };
   Orvane->SaveFile();
@@ -311,7 +314,7 @@ TEST_F(TDiskTest, AFailedSaveThatChangedTheFileIsNotAnotherProgramsChange) {
 // change: the next save still asks before it overwrites it.
 TEST_F(TDiskTest, AFailedSaveThatChangedNothingForgetsNoOutsideChange) {
   Orvane->FileChanged = true;
-  Script->TouchFile(Doc);
+  ScriptedDisk.TouchFile(Doc);
   Script->AnswerBox(IDYES);  // overwrite the other program's change?
   SaveResult = false;
   Orvane->SaveFile();
@@ -341,7 +344,7 @@ TEST_F(TDiskTest, TheOwnersActivationHandlerIsChainedAndSeesTheReload) {
   SetCommandLine({Prefix + "quillmere", Other});
   Owner->Show();
   Seen.clear();
-  Script->TouchFile(Other);
+  ScriptedDisk.TouchFile(Other);
   Owner->Activated();
   EXPECT_EQ(Seen, (TStrings{"reload", "unchanged"}));
 }
