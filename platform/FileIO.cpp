@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/aio_abi.h>
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -173,13 +175,27 @@ TFileIdentity WithChecksum(TFileIdentity Identity) {
   return Identity;
 }
 
+// The identity of the file open as Fd; no value for anything but a regular file.
+std::optional<TFileIdentity> IdentityOfOpen(int Fd) {
+  struct stat St {};
+  if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) return std::nullopt;
+  return WithChecksum(IdentityOf(St));
+}
+
+// The file open as Fd, found as Since before its first byte was read, was
+// read whole into Hash.
+void NoteOpenContent(int Fd, const TFileIdentity& Since, const TContentHash& Hash) {
+  const std::optional<TFileIdentity> Now = IdentityOfOpen(Fd);
+  if (Now && *Now == Since && Hash.Length() == static_cast<uint64_t>(Now->Size)) NoteState(*Now, Hash.Value());
+}
+
 // The checksum of the file FileName, read whole, while it is the state Now;
 // none when it can't be read or changes meanwhile.
 std::optional<uint64_t> ChecksumOfFile(const std::string& FileName, const TFileIdentity& Now) {
   const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (Fd < 0) return std::nullopt;
   const TFd Closer(Fd);
-  const std::optional<TFileIdentity> Opened = ReadFileIdentity(Fd);
+  const std::optional<TFileIdentity> Opened = IdentityOfOpen(Fd);
   if (!Opened || !(*Opened == Now)) return std::nullopt;
   ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   TContentHash Hash;
@@ -191,8 +207,8 @@ std::optional<uint64_t> ChecksumOfFile(const std::string& FileName, const TFileI
     if (N == 0) break;
     Hash.Add(std::string_view(Block.data(), static_cast<size_t>(N)));
   }
-  NoteFileContent(Fd, Now, Hash);
-  const std::optional<TFileIdentity> Read = ReadFileIdentity(Fd);
+  NoteOpenContent(Fd, Now, Hash);
+  const std::optional<TFileIdentity> Read = IdentityOfOpen(Fd);
   if (!Read || !Read->Checksum) return std::nullopt;
   return Read->Checksum;
 }
@@ -792,15 +808,11 @@ void ReserveForLargeRead(std::string& Bytes, size_t Size) {
 }  // namespace
 
 std::string ReadFileBytes(const std::string& FileName) {
-  TFd Fd(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (Fd.Get() < 0) FailOpen(FileName, errno);
-  struct stat St {};
-  if (::fstat(Fd.Get(), &St) != 0) FailOpen(FileName, errno);
-  if (S_ISDIR(St.st_mode)) FailOpen(FileName, EISDIR);
+  TFileReader File(FileName);
   // One byte past the size lets the read that sees the end land in the same
   // buffer; the size is only a hint, as the file may change while read.
   std::string Bytes;
-  const size_t Expected = S_ISREG(St.st_mode) && St.st_size > 0 ? static_cast<size_t>(St.st_size) + 1 : 64 * 1024;
+  const size_t Expected = File.Regular() && File.Size() > 0 ? static_cast<size_t>(File.Size()) + 1 : 64 * 1024;
   // Room beyond it becomes the document's first gap for typing (never
   // touched until then).
   ReserveForLargeRead(Bytes, Expected + Expected / 16 + 64 * 1024);
@@ -808,13 +820,9 @@ std::string ReadFileBytes(const std::string& FileName) {
   size_t Used = 0;
   for (;;) {
     if (Used == Bytes.size()) Bytes.resize(Bytes.size() * 2);
-    const ssize_t N = ::read(Fd.Get(), Bytes.data() + Used, Bytes.size() - Used);
-    if (N < 0) {
-      if (errno == EINTR) continue;
-      FailOpen(FileName, errno);
-    }
+    const size_t N = File.Read(Bytes.data() + Used, Bytes.size() - Used);
     if (N == 0) break;
-    Used += static_cast<size_t>(N);
+    Used += N;
   }
   Bytes.resize(Used);
   return Bytes;
@@ -842,17 +850,6 @@ std::optional<TFileIdentity> ReadFileIdentity(const std::string& FileName) {
   return WithChecksum(IdentityOf(St));
 }
 
-std::optional<TFileIdentity> ReadFileIdentity(int Fd) {
-  struct stat St {};
-  if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) return std::nullopt;
-  return WithChecksum(IdentityOf(St));
-}
-
-void NoteFileContent(int Fd, const TFileIdentity& Since, const TContentHash& Hash) {
-  const std::optional<TFileIdentity> Now = ReadFileIdentity(Fd);
-  if (Now && *Now == Since && Hash.Length() == static_cast<uint64_t>(Now->Size)) NoteState(*Now, Hash.Value());
-}
-
 bool SameFileState(const std::string& FileName, const std::optional<TFileIdentity>& Known,
                    const std::optional<TFileIdentity>& Now) {
   if (!Known || !Now) return Known.has_value() == Now.has_value();
@@ -864,8 +861,61 @@ bool SameFileState(const std::string& FileName, const std::optional<TFileIdentit
   return Checksum == Known->Checksum;
 }
 
+<<<<<<< HEAD
 TDiskCheck RealDiskCheck() {
   return {.Identity = [](const std::string& FileName) { return ReadFileIdentity(FileName); },
           .Same = [](const std::string& FileName, const std::optional<TFileIdentity>& Known,
                      const std::optional<TFileIdentity>& Now) { return SameFileState(FileName, Known, Now); }};
+=======
+TFileKind FileKindOf(const std::string& Name) {
+  struct stat St {};
+  if (Name.empty() || ::stat(Name.c_str(), &St) != 0) return TFileKind::None;
+  if (S_ISREG(St.st_mode)) return TFileKind::File;
+  return S_ISDIR(St.st_mode) ? TFileKind::Folder : TFileKind::Other;
+}
+
+bool FolderWritable(const std::string& Folder) { return !Folder.empty() && ::access(Folder.c_str(), W_OK | X_OK) == 0; }
+
+std::string HomeFolder() {
+  const char* Home = std::getenv("HOME");
+  if (!Home || Home[0] != PathDelim) {
+    const passwd* Entry = ::getpwuid(::getuid());
+    Home = Entry ? Entry->pw_dir : nullptr;
+  }
+  return Home && Home[0] == PathDelim ? std::string(Home) : std::string();
+}
+
+TFileReader::TFileReader(const std::string& FileName) : FFileName(FileName) {
+  FFd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (FFd < 0) FailOpen(FileName, errno);
+  struct stat St {};
+  const int Err = ::fstat(FFd, &St) != 0 ? errno : S_ISDIR(St.st_mode) ? EISDIR : 0;
+  if (Err != 0) {
+    // Raised from the constructor, the destructor won't close it.
+    ::close(FFd);
+    FailOpen(FileName, Err);
+  }
+  FRegular = S_ISREG(St.st_mode);
+  if (FRegular) FSize = static_cast<uint64_t>(St.st_size);
+}
+
+TFileReader::~TFileReader() { ::close(FFd); }
+
+size_t TFileReader::Read(char* Into, size_t Length) {
+  for (;;) {
+    const ssize_t N = ::read(FFd, Into, Length);
+    if (N >= 0) return static_cast<size_t>(N);
+    if (errno != EINTR) FailOpen(FFileName, errno);
+  }
+}
+
+void TFileReader::Rewind() {
+  if (::lseek(FFd, 0, SEEK_SET) != 0) FailOpen(FFileName, errno);
+}
+
+std::optional<TFileIdentity> TFileReader::Identity() const { return IdentityOfOpen(FFd); }
+
+void TFileReader::NoteContent(const TFileIdentity& Since, const TContentHash& Hash) const {
+  NoteOpenContent(FFd, Since, Hash);
+>>>>>>> main
 }

@@ -125,10 +125,46 @@ struct TDiskCheck {
 };
 TDiskCheck RealDiskCheck();
 
-// The identity of the file open as Fd; no value for anything but a regular file.
-std::optional<TFileIdentity> ReadFileIdentity(int Fd);
+// What stands under a name, links followed.
+enum class TFileKind { None, File, Folder, Other };
+TFileKind FileKindOf(const std::string& Name);
 
-// The file open as Fd, found as Since before its first byte was read, was
-// read whole into Hash: later identities of that state carry the checksum.
-// Nothing when the file changed meanwhile or Hash did not cover all of it.
-void NoteFileContent(int Fd, const TFileIdentity& Since, const TContentHash& Hash);
+// Whether the current user may create files in Folder.
+bool FolderWritable(const std::string& Folder);
+
+// The user's home folder: $HOME where it is an absolute path, else the one
+// the user database names; empty when neither is.
+std::string HomeFolder();
+
+// A file open for reading. Opening raises EFOpenError "Cannot open file
+// <name>" with the system's reason (a folder, a missing or unreadable file),
+// as each later read does.
+class TFileReader {
+ public:
+  explicit TFileReader(const std::string& FileName);
+  ~TFileReader();
+  TFileReader(const TFileReader&) = delete;
+  TFileReader& operator=(const TFileReader&) = delete;
+  // A regular file, which can be read again from its start; anything else
+  // (a pipe) can be read only once.
+  bool Regular() const { return FRegular; }
+  // A regular file's size when it was opened; only a hint, as the file may
+  // change while read.
+  uint64_t Size() const { return FSize; }
+  // Up to Length bytes at the current position; 0 at the end.
+  size_t Read(char* Into, size_t Length);
+  void Rewind();
+  // The identity of the open file now; no value for anything but a regular
+  // file.
+  std::optional<TFileIdentity> Identity() const;
+  // The file, found as Since before its first byte was read, was read whole
+  // into Hash: later identities of that state carry the checksum. Nothing
+  // when the file changed meanwhile or Hash did not cover all of it.
+  void NoteContent(const TFileIdentity& Since, const TContentHash& Hash) const;
+
+ private:
+  std::string FFileName;
+  int FFd = -1;
+  bool FRegular = false;
+  uint64_t FSize = 0;
+};

@@ -1,9 +1,5 @@
 #include "SysUtils.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -11,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+
+#include "FileIO.h"
 
 std::string Format(const std::string& Fmt, const std::string& Arg) {
   std::string Result;
@@ -75,24 +73,13 @@ std::string ExecutablePath() {
   return Ec ? std::string() : Path.string();
 }
 
-bool FileExists(const std::string& FileName) {
-  struct stat St {};
-  return !FileName.empty() && ::stat(FileName.c_str(), &St) == 0 && S_ISREG(St.st_mode);
-}
+bool FileExists(const std::string& FileName) { return FileKindOf(FileName) == TFileKind::File; }
 
-bool PathExists(const std::string& Name) {
-  struct stat St {};
-  return !Name.empty() && ::stat(Name.c_str(), &St) == 0;
-}
+bool PathExists(const std::string& Name) { return FileKindOf(Name) != TFileKind::None; }
 
-bool DirectoryExists(const std::string& Name) {
-  struct stat St {};
-  return !Name.empty() && ::stat(Name.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
-}
+bool DirectoryExists(const std::string& Name) { return FileKindOf(Name) == TFileKind::Folder; }
 
-bool IsFolderWritable(const std::string& Folder) {
-  return !Folder.empty() && ::access(Folder.c_str(), W_OK | X_OK) == 0;
-}
+bool IsFolderWritable(const std::string& Folder) { return FolderWritable(Folder); }
 
 bool ForceDirectories(const std::string& Folder) {
   if (Folder.empty()) return false;
@@ -106,13 +93,9 @@ std::string UserConfigFolder() {
   if (const char* Xdg = std::getenv("XDG_CONFIG_HOME"); Xdg && Xdg[0] == PathDelim) {
     Folder = Xdg;
   } else {
-    const char* Home = std::getenv("HOME");
-    if (!Home || Home[0] != PathDelim) {
-      const passwd* Entry = ::getpwuid(::getuid());
-      Home = Entry ? Entry->pw_dir : nullptr;
-    }
-    if (!Home || Home[0] != PathDelim) return {};
-    Folder = std::string(Home) + "/.config";
+    const std::string Home = HomeFolder();
+    if (Home.empty()) return {};
+    Folder = Home + "/.config";
   }
   if (Folder.back() != PathDelim) Folder += PathDelim;
   return Folder;

@@ -1,51 +1,28 @@
 #include "TextFileWork.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "SysUtils.h"
-
-namespace {
-[[noreturn]] void FailOpen(const std::string& FileName, int Err) {
-  throw EFOpenError(Format("Cannot open file %s", FileName) + ". " + SysErrorMessage(Err), Err);
-}
-}  // namespace
 
 // A regular file is read where it lies, and again from its start when the
 // loader asks; anything else (a pipe) can be read only once, so it is read
 // whole at the start.
 class TTextFileLoad::TFileSource : public TByteSource {
  public:
-  explicit TFileSource(const std::string& FileName) : FFileName(FileName) {
-    FFd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (FFd < 0) FailOpen(FileName, errno);
-    struct stat St {};
-    if (::fstat(FFd, &St) != 0) Fail(errno);
-    if (S_ISDIR(St.st_mode)) Fail(EISDIR);
-    if (S_ISREG(St.st_mode)) {
-      FSize = static_cast<uint64_t>(St.st_size);
-      FOpened = ReadFileIdentity(FFd);
+  explicit TFileSource(const std::string& FileName) : FFile(FileName) {
+    if (FFile.Regular()) {
+      FOpened = FFile.Identity();
       return;
     }
     for (;;) {
       const size_t Have = FBytes.size();
       FBytes.resize(Have + (64u << 10));
-      const ssize_t N = ::read(FFd, FBytes.data() + Have, FBytes.size() - Have);
-      FBytes.resize(Have + static_cast<size_t>(std::max<ssize_t>(N, 0)));
+      const size_t N = FFile.Read(FBytes.data() + Have, FBytes.size() - Have);
+      FBytes.resize(Have + N);
       if (N == 0) break;
-      if (N < 0 && errno != EINTR) Fail(errno);
     }
     FMemory = std::make_unique<TMemorySource>(FBytes);
-  }
-  TFileSource(const TFileSource&) = delete;
-  TFileSource& operator=(const TFileSource&) = delete;
-  ~TFileSource() override {
-    if (FFd >= 0) ::close(FFd);
   }
 
   // The bytes are hashed as they arrive, while they are still in the
@@ -54,31 +31,20 @@ class TTextFileLoad::TFileSource : public TByteSource {
   // from a change of its bytes.
   size_t Read(char* Into, size_t Length) override {
     if (FMemory) return FMemory->Read(Into, Length);
-    for (;;) {
-      const ssize_t N = ::read(FFd, Into, Length);
-      if (N > 0) FHash.Add(std::string_view(Into, static_cast<size_t>(N)));
-      if (N == 0 && Length != 0 && FOpened) NoteFileContent(FFd, *FOpened, FHash);
-      if (N >= 0) return static_cast<size_t>(N);
-      if (errno != EINTR) Fail(errno);
-    }
+    const size_t N = FFile.Read(Into, Length);
+    if (N > 0) FHash.Add(std::string_view(Into, N));
+    if (N == 0 && Length != 0 && FOpened) FFile.NoteContent(*FOpened, FHash);
+    return N;
   }
   void Rewind() override {
     if (FMemory) return FMemory->Rewind();
-    if (::lseek(FFd, 0, SEEK_SET) != 0) Fail(errno);
+    FFile.Rewind();
     FHash = TContentHash();
   }
-  uint64_t SizeHint() const override { return FMemory ? FBytes.size() : FSize; }
+  uint64_t SizeHint() const override { return FMemory ? FBytes.size() : FFile.Size(); }
 
  private:
-  [[noreturn]] void Fail(int Err) {
-    if (FFd >= 0) ::close(FFd);
-    FFd = -1;
-    FailOpen(FFileName, Err);
-  }
-
-  std::string FFileName;
-  int FFd = -1;
-  uint64_t FSize = 0;
+  TFileReader FFile;
   std::string FBytes;
   std::unique_ptr<TMemorySource> FMemory;
   std::optional<TFileIdentity> FOpened;
