@@ -861,12 +861,12 @@ bool SameFileState(const std::string& FileName, const std::optional<TFileIdentit
   return Checksum == Known->Checksum;
 }
 
-<<<<<<< HEAD
 TDiskCheck RealDiskCheck() {
   return {.Identity = [](const std::string& FileName) { return ReadFileIdentity(FileName); },
           .Same = [](const std::string& FileName, const std::optional<TFileIdentity>& Known,
                      const std::optional<TFileIdentity>& Now) { return SameFileState(FileName, Known, Now); }};
-=======
+}
+
 TFileKind FileKindOf(const std::string& Name) {
   struct stat St {};
   if (Name.empty() || ::stat(Name.c_str(), &St) != 0) return TFileKind::None;
@@ -917,5 +917,4 @@ std::optional<TFileIdentity> TFileReader::Identity() const { return IdentityOfOp
 
 void TFileReader::NoteContent(const TFileIdentity& Since, const TContentHash& Hash) const {
   NoteOpenContent(FFd, Since, Hash);
->>>>>>> main
 }
