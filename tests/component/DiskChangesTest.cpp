@@ -334,6 +334,7 @@ TEST_F(TDiskTest, TheOwnersActivationHandlerIsChainedAndSeesTheReload) {
     Seen.push_back(Component->FileChanged ? "changed" : "unchanged");
   };
   Component = new TOrvane(Owner);
+  Component->DiskCheck = ScriptedDisk.Check();
   Component->OnOpen = [&](const std::string&) {
     Seen.push_back("reload");
     return true;
