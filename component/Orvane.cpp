@@ -166,12 +166,11 @@ void TOrvane::OwnerCloseQuery(TObject* Sender, bool& CanClose) {
 // document last matched it is dealt with once, by reloading it or, with
 // unsaved changes, by asking first.
 void TOrvane::OwnerActivate(TObject* Sender) {
-  if (CheckFileOnDisk && FBusy == 0 && FDiskKnown) {
+  if (CheckFileOnDisk && FBusy == 0 && FDisk.Known()) {
     TBusy Busy(FBusy);
     const std::optional<TFileIdentity> Now = DiskCheck.Identity(FCurrentFileName);
-    if (!DiskCheck.Same(FCurrentFileName, FDiskFile, Now) &&
-        !(FDiskSeen && DiskCheck.Same(FCurrentFileName, *FDiskSeen, Now))) {
-      FDiskSeen.emplace(Now);
+    if (FDisk.ChangedSince(DiskCheck, FCurrentFileName, Now) && !FDisk.Seen(DiskCheck, FCurrentFileName, Now)) {
+      FDisk.See(Now);
       if (!Now)
         FileChanged = true;  // deleted: the text in the window is now the only copy
       else if (!FileChanged || Application->MessageBox(Format(ReloadQueryString, FCurrentFileName), std::nullopt,
@@ -191,24 +190,16 @@ void TOrvane::ReloadFromDisk() {
   RememberDiskFile();
 }
 
-void TOrvane::RememberDiskFile() {
-  FDiskKnown = true;
-  FDiskFile = DiskCheck.Identity(FCurrentFileName);
-  FDiskSeen.reset();
-}
+void TOrvane::RememberDiskFile() { FDisk.Remember(DiskCheck.Identity(FCurrentFileName)); }
 
-void TOrvane::ForgetDiskFile() {
-  FDiskKnown = false;
-  FDiskFile.reset();
-  FDiskSeen.reset();
-}
+void TOrvane::ForgetDiskFile() { FDisk.Forget(); }
 
 bool TOrvane::MayOverwriteDiskFile() {
-  if (!CheckFileOnDisk || !FDiskKnown) return true;
+  if (!CheckFileOnDisk || !FDisk.Known()) return true;
   const std::optional<TFileIdentity> Now = DiskCheck.Identity(FCurrentFileName);
   // A deleted file is simply written again.
-  if (!Now || DiskCheck.Same(FCurrentFileName, FDiskFile, Now)) return true;
-  FDiskSeen.emplace(Now);
+  if (!Now || !FDisk.ChangedSince(DiskCheck, FCurrentFileName, Now)) return true;
+  FDisk.See(Now);
   return Application->MessageBox(Format(FileOnDiskChangedString, FCurrentFileName), std::nullopt,
                                  MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
@@ -293,7 +284,7 @@ void TOrvane::SaveFile() {
 // A save that failed part way through writing in place changed the file
 // itself: no other program did, and there is nothing to reload.
 void TOrvane::RememberOwnFailedSave(const std::optional<TFileIdentity>& Before) {
-  if (FDiskKnown && !DiskCheck.Same(FCurrentFileName, Before, DiskCheck.Identity(FCurrentFileName)))
+  if (FDisk.Known() && !DiskCheck.Same(FCurrentFileName, Before, DiskCheck.Identity(FCurrentFileName)))
     RememberDiskFile();
 }
 

@@ -259,12 +259,37 @@ class TOrvane : public TComponent {
   TCloseQueryEvent FOldOnCloseQuery;
   TNotifyEvent FOldOnActivate;
   int FBusy = 0;
-  // The file on disk as the document last matched it; no value for a
-  // missing file. Unknown (FDiskKnown false) while the document has none.
-  bool FDiskKnown = false;
-  std::optional<TFileIdentity> FDiskFile;
-  // The last state on disk the activation check reacted to: each change is
-  // dealt with once.
-  std::optional<std::optional<TFileIdentity>> FDiskSeen;
+  // What the disk checks know of the document's file: the state the
+  // document last matched (no value: the file was missing), or nothing while
+  // the document has no file; and the last state the activation reacted to,
+  // so that each change is dealt with once.
+  class TDiskMemory {
+   public:
+    void Remember(std::optional<TFileIdentity> Now) {
+      FKnown = true;
+      FFile = std::move(Now);
+      FSeen.reset();
+    }
+    void Forget() {
+      FKnown = false;
+      FFile.reset();
+      FSeen.reset();
+    }
+    bool Known() const { return FKnown; }
+    bool ChangedSince(const TDiskCheck& Check, const std::string& FileName,
+                      const std::optional<TFileIdentity>& Now) const {
+      return !Check.Same(FileName, FFile, Now);
+    }
+    bool Seen(const TDiskCheck& Check, const std::string& FileName, const std::optional<TFileIdentity>& Now) const {
+      return FSeen && Check.Same(FileName, *FSeen, Now);
+    }
+    void See(std::optional<TFileIdentity> Now) { FSeen.emplace(std::move(Now)); }
+
+   private:
+    bool FKnown = false;
+    std::optional<TFileIdentity> FFile;
+    std::optional<std::optional<TFileIdentity>> FSeen;
+  };
+  TDiskMemory FDisk;
   TRecentList FRecentList{ListHooks()};
 };
