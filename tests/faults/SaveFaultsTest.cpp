@@ -178,6 +178,12 @@ class TFaultTest : public ::testing::TestWithParam<TFaultCase> {
 class TDocumentSaveFault : public TFaultTest {};
 
 TEST_P(TDocumentSaveFault, OldFileWholeUserToldTextKept) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's runtime probes memory with write() and stops the program
+  // when that fails with anything but EFAULT: a failing write can't be shown
+  // to it. The row runs in every build without the sanitizers.
+  if (Fault() == TFault::WriteFails) GTEST_SKIP() << "write() can't fail under AddressSanitizer";
+#endif
   const std::string Program = FTemp.Path("app/");
   const std::string Docs = FTemp.Path("docs/");
   const std::string Rescue = FTemp.Path("rescue/");
