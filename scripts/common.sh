@@ -4,7 +4,8 @@ set -euo pipefail
 
 REPO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev fonts-dejavu-core)
+# libpcre2-dev: the regular expressions of the text search.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libpcre2-dev fonts-dejavu-core)
 # The text view's tests compare it with Qt's own editor on text of many
 # scripts; without these, Indic, Thai, CJK and emoji are boxes in both.
 FONT_PACKAGES=(fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji)
