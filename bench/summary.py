@@ -263,6 +263,55 @@ def large_targets(records, sizes, crlf_sizes=()):
     return out
 
 
+# The search rows: (record name, what ran), ours beside grep's and sed's.
+SEARCH_ROWS = (
+    ("quillmere-F", f"{EDITOR}, match case"), ("grep-F", "grep -F -c"),
+    ("quillmere-iF", f"{EDITOR}, any case"), ("grep-iF", "grep -i -F -c"),
+    ("quillmere-P", f"{EDITOR}, regular expression"), ("grep-P", "grep -P -c"),
+    ("grep-P-utf8", "grep -P -c, LC_ALL=C.UTF-8 (PCRE2 with UTF, as ours)"),
+)
+# (ours, grep's, the most ours may take, the kind of search)
+SEARCH_TARGETS = (("quillmere-F", "grep-F", 1.5, "match case"), ("quillmere-iF", "grep-iF", 2, "any case"),
+                  ("quillmere-P", "grep-P", 2, "regular expression \\bneedle\\w*ing\\b"))
+
+
+def search_section(records, size):
+    out = [""]
+    w = out.append
+    w(f"## Search ({size_label(size)}, one match near the end) and Replace All (200 MB, 1,000,000 matches)")
+    w("")
+    w(f"{EDITOR}: the search alone (searchbench), in the file read beforehand into pieces of 4 MiB; grep and sed "
+      "read the file")
+    w("from the page cache as they go. LC_ALL=C, ASCII patterns.")
+    w("")
+    w("| search | time, ms | CPU, ms |")
+    w("|---|---|---|")
+    for name, label in SEARCH_ROWS:
+        key = f"search{size}:{name}"
+        w(f"| {label} | {spread(records.values(key, 'ms'))} | {spread(records.values(key, 'cpu_ms'))} |")
+    w("")
+    w("| Replace All of fox by coyote, into a file in /dev/shm | time, ms |")
+    w("|---|---|")
+    w(f"| {EDITOR} (searchbench replace) | {spread(records.values('replace200:quillmere', 'ms'))} |")
+    w(f"| sed 's/fox/coyote/g' | {spread(records.values('replace200:sed', 'ms'))} |")
+    return out
+
+
+def search_targets(records, size):
+    out = []
+    label = size_label(size)
+    for ours, theirs, limit, kind in SEARCH_TARGETS:
+        mine = records.median(f"search{size}:{ours}", "ms")
+        grep = records.median(f"search{size}:{theirs}", "ms")
+        out.append(Target(f"{label}: find the one match from the start, {kind}, in at most {limit:g} × grep: "
+                          f"{fmt(ratio(mine, grep), 2)} ×", verdict(mine, None if grep is None else grep * limit)))
+    mine = records.median("replace200:quillmere", "ms")
+    sed = records.median("replace200:sed", "ms")
+    out.append(Target(f"200 MB: Replace All, 1,000,000 matches, in at most 3 × sed: {fmt(ratio(mine, sed), 2)} ×",
+                      verdict(mine, None if sed is None else sed * 3)))
+    return out
+
+
 def cell_or_cutoff(records, scenario, name, text):
     reason = records.cutoff(scenario, name)
     return f"cut off ({reason})" if reason else text
@@ -416,6 +465,8 @@ def report(records, args, micro_lines, failures, notes):
         w(f"| cp + sync of the copy | {spread(records.values(f'cp{size}', 'ms'), 1000, 2)} | | |")
         w(f"| cat file >/dev/null; wc -l file | {spread(records.values(f'catwc{size}', 'ms'), 1000, 2)} | | |")
 
+    if args.search:
+        out.extend(search_section(records, args.search[0]))
     w("")
     w(f"## Targets ({EDITOR})")
     w("")
@@ -436,6 +487,8 @@ def report(records, args, micro_lines, failures, notes):
               "checked by the run without --large.")
             w("")
         targets += large_targets(records, args.large, args.crlf)
+    if args.search:
+        targets += search_targets(records, args.search[0])
     out.extend(target.line() for target in targets)
     if failures:
         w("")
@@ -484,6 +537,7 @@ def main(argv=None):
     parser.add_argument("--sizes", default="", help="MB of the standard open scenarios, comma-separated")
     parser.add_argument("--large", default="", help="MB of the large scenarios, comma-separated")
     parser.add_argument("--crlf", default="", help="MB of the large scenarios with a CRLF file too, comma-separated")
+    parser.add_argument("--search", default="", help="MB of the search scenario's file, if it ran")
     parser.add_argument("--rounds", type=int, default=0)
     parser.add_argument("--warmup", type=int, default=0)
     parser.add_argument("--micro", help="Google Benchmark's output")
@@ -496,6 +550,7 @@ def main(argv=None):
     args.sizes = size_list(args.sizes)
     args.large = size_list(args.large)
     args.crlf = size_list(args.crlf)
+    args.search = size_list(args.search)
     try:
         records = Records(read_lines(args.records))
     except (OSError, ValueError) as error:

@@ -343,42 +343,62 @@ bool TDefaultBoundaries::IsWordBoundary(const TTextSource& Text, size_t Pos) con
 // ---------------------------------------------------------------------------
 // Literal scanning
 
+// How common a byte is in text, roughly: lower is rarer. The scan looks
+// for the needle's two rarest bytes, so that few places need a comparison.
+int Commonness(unsigned char C) {
+  static constexpr std::string_view ByFrequency = " etaoinsrhldcumfpgwybvkxjqz";
+  if (C >= 'A' && C <= 'Z') C = static_cast<unsigned char>(C + 32);
+  const size_t At = ByFrequency.find(static_cast<char>(C));
+  if (At != std::string_view::npos) return 100 - static_cast<int>(At);
+  if (C >= '0' && C <= '9') return 60;
+  if (C == '\n' || C == ',' || C == '.') return 70;
+  return C < 0x80 ? 30 : 20;
+}
+
 // The first occurrence of Needle in Hay, ASCII letters in either case when
-// Fold: candidates where its first and last bytes are, then a comparison.
-const char* FindLiteral(const char* Hay, size_t HayLength, std::string_view Needle, bool Fold) {
+// Fold (Needle then in lower case): the places where its two rarest bytes
+// are, 16 at a time, then a comparison.
+const char* FindLiteral(const char* Hay, size_t HayLength, std::string_view Needle, bool Fold, size_t First,
+                        size_t Second) {
   const size_t N = Needle.size();
   if (N == 0 || HayLength < N) return nullptr;
-  if (!Fold) return static_cast<const char*>(memmem(Hay, HayLength, Needle.data(), N));
-  const auto Lower = [](unsigned char C) -> unsigned char { return C >= 'A' && C <= 'Z' ? C + 32 : C; };
+  const auto Lower = [Fold](unsigned char C) -> unsigned char {
+    return Fold && C >= 'A' && C <= 'Z' ? static_cast<unsigned char>(C + 32) : C;
+  };
   const auto Same = [&](const char* At) {
     for (size_t I = 0; I < N; ++I)
       if (Lower(static_cast<unsigned char>(At[I])) != static_cast<unsigned char>(Needle[I])) return false;
     return true;
   };
-  const auto Letter = [](unsigned char C) { return C >= 'a' && C <= 'z'; };
-  const auto First = static_cast<unsigned char>(Needle[0]), Last = static_cast<unsigned char>(Needle[N - 1]);
+  const auto Letter = [Fold](unsigned char C) { return Fold && C >= 'a' && C <= 'z'; };
+  const auto A = static_cast<unsigned char>(Needle[First]), B = static_cast<unsigned char>(Needle[Second]);
   size_t I = 0;
   const size_t Candidates = HayLength - N + 1;
 #if defined(__SSE2__)
-  const __m128i FirstWant = _mm_set1_epi8(static_cast<char>(First));
-  const __m128i FirstMask = _mm_set1_epi8(static_cast<char>(Letter(First) ? 0x20 : 0));
-  const __m128i LastWant = _mm_set1_epi8(static_cast<char>(Last));
-  const __m128i LastMask = _mm_set1_epi8(static_cast<char>(Letter(Last) ? 0x20 : 0));
-  for (; I + 16 <= Candidates; I += 16) {
-    const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Hay + I));
-    const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Hay + I + N - 1));
-    const __m128i Hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(A, FirstMask), FirstWant),
-                                      _mm_cmpeq_epi8(_mm_or_si128(B, LastMask), LastWant));
-    unsigned Bits = static_cast<unsigned>(_mm_movemask_epi8(Hit));
+  const __m128i AWant = _mm_set1_epi8(static_cast<char>(A));
+  const __m128i AMask = _mm_set1_epi8(static_cast<char>(Letter(A) ? 0x20 : 0));
+  const __m128i BWant = _mm_set1_epi8(static_cast<char>(B));
+  const __m128i BMask = _mm_set1_epi8(static_cast<char>(Letter(B) ? 0x20 : 0));
+  for (; I + 32 <= Candidates; I += 32) {
+    const char* P = Hay + I;
+    const __m128i A0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + First));
+    const __m128i B0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + Second));
+    const __m128i A1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + First + 16));
+    const __m128i B1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + Second + 16));
+    const __m128i Hit0 =
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(A0, AMask), AWant), _mm_cmpeq_epi8(_mm_or_si128(B0, BMask), BWant));
+    const __m128i Hit1 =
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(A1, AMask), AWant), _mm_cmpeq_epi8(_mm_or_si128(B1, BMask), BWant));
+    auto Bits = static_cast<uint32_t>(_mm_movemask_epi8(Hit0)) | (static_cast<uint32_t>(_mm_movemask_epi8(Hit1)) << 16);
     while (Bits) {
-      const unsigned J = static_cast<unsigned>(__builtin_ctz(Bits));
-      if (Same(Hay + I + J)) return Hay + I + J;
+      const auto J = static_cast<unsigned>(__builtin_ctz(Bits));
+      if (Same(P + J)) return P + J;
       Bits &= Bits - 1;
     }
   }
 #endif
   for (; I < Candidates; ++I)
-    if (Lower(static_cast<unsigned char>(Hay[I])) == First && Same(Hay + I)) return Hay + I;
+    if (Lower(static_cast<unsigned char>(Hay[I + First])) == A && Same(Hay + I)) return Hay + I;
   return nullptr;
 }
 
@@ -420,6 +440,7 @@ struct TTextSearch::TImpl {
   // ASCII letters match in either case.
   bool Literal = false, Fold = false;
   std::string Needle;
+  size_t First = 0, Second = 0;  // the places of its two rarest bytes
   // Otherwise PCRE2.
   pcre2_code* Code = nullptr;
   pcre2_match_context* Context = nullptr;
@@ -507,6 +528,15 @@ bool TTextSearch::Compile(std::string_view Pattern, const TSearchOptions& Option
     if (Impl->Fold)
       for (char& C : Impl->Needle)
         if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + 32);
+    const std::string& Needle = Impl->Needle;
+    const auto Rarer = [&](size_t X, size_t Y) {
+      return Commonness(static_cast<unsigned char>(Needle[X])) < Commonness(static_cast<unsigned char>(Needle[Y]));
+    };
+    for (size_t I = 1; I < Needle.size(); ++I)
+      if (Rarer(I, Impl->First)) Impl->First = I;
+    Impl->Second = Impl->First == 0 ? Needle.size() - 1 : 0;
+    for (size_t I = 0; I < Needle.size(); ++I)
+      if (I != Impl->First && Rarer(I, Impl->Second)) Impl->Second = I;
     FImpl = std::move(Impl);
     return true;
   }
@@ -573,7 +603,7 @@ TTextSearch::TScan TTextSearch::TImpl::ScanLiteral(const TTextSource& Text, size
     const size_t High = std::min({PieceEnd, Limit - 1 + L, AddCapped(Pos + L, Budget - Read)});
     if (High >= Pos + L) {
       const char* Base = Piece.Bytes.data() - Piece.Start;
-      const char* Hit = FindLiteral(Base + Pos, High - Pos, Needle, Fold);
+      const char* Hit = FindLiteral(Base + Pos, High - Pos, Needle, Fold, First, Second);
       if (Hit) {
         const auto Start = static_cast<size_t>(Hit - Base);
         if (Accepted(Text, Start, Start + L)) return {TTextMatch{Start, Start + L, {}}, Start, {}};
@@ -591,7 +621,7 @@ TTextSearch::TScan TTextSearch::TImpl::ScanLiteral(const TTextSource& Text, size
     const size_t SeamStarts = std::min(PieceEnd, Limit) - Pos;
     size_t Offset = 0;
     const char* Hit = nullptr;
-    while ((Hit = FindLiteral(Seam.data() + Offset, Seam.size() - Offset, Needle, Fold)) != nullptr) {
+    while ((Hit = FindLiteral(Seam.data() + Offset, Seam.size() - Offset, Needle, Fold, First, Second)) != nullptr) {
       const auto Start = Pos + static_cast<size_t>(Hit - Seam.data());
       if (Start - Pos >= SeamStarts) break;
       if (Accepted(Text, Start, Start + L)) return {TTextMatch{Start, Start + L, {}}, Start, {}};

@@ -1,0 +1,164 @@
+// The text search on a file held in memory, as the editor holds a document:
+// the file is read first and its lines counted (not timed), into pieces of
+// 4 MiB, so that every seam is crossed as in a buffer of blocks; then one
+// search or one Replace All is timed. Prints one line of JSON: {"ms":..., "matches":...}.
+//
+//   searchbench find FILE PATTERN [--ignore-case] [--regex]
+//   searchbench replace FILE WORD REPLACEMENT OUT
+#include "TextSearch.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t PieceBytes = 4u << 20;
+
+struct TLoaded {
+  std::unique_ptr<char[]> Bytes;
+  size_t Size = 0, Lines = 0;
+  std::vector<std::string_view> Pieces;
+};
+
+bool Load(const char* Name, TLoaded& Out) {
+  const int Fd = open(Name, O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return false;
+  const off_t Size = lseek(Fd, 0, SEEK_END);
+  if (Size < 0 || lseek(Fd, 0, SEEK_SET) != 0) return close(Fd), false;
+  Out.Size = static_cast<size_t>(Size);
+  Out.Bytes.reset(new char[Out.Size + 1]);
+  for (size_t Done = 0; Done < Out.Size;) {
+    const ssize_t N = read(Fd, Out.Bytes.get() + Done, Out.Size - Done);
+    if (N <= 0) return close(Fd), false;
+    Done += static_cast<size_t>(N);
+  }
+  close(Fd);
+  // The lines counted, as a loader indexes them: every page read once
+  // before the timed work, as in the editor's document.
+  size_t Lines = 0;
+  for (const char* P = Out.Bytes.get();
+       (P = static_cast<const char*>(std::memchr(P, '\n', Out.Size - (P - Out.Bytes.get())))) != nullptr; ++P)
+    ++Lines;
+  Out.Lines = Lines;
+  for (size_t At = 0; At < Out.Size; At += PieceBytes)
+    Out.Pieces.emplace_back(Out.Bytes.get() + At, std::min(PieceBytes, Out.Size - At));
+  return true;
+}
+
+double MsSince(std::chrono::steady_clock::time_point Start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+}
+
+// This process's CPU time, user and system, in ms.
+double CpuMs() {
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  const auto Ms = [](const timeval& T) { return T.tv_sec * 1000.0 + T.tv_usec / 1000.0; };
+  return Ms(Usage.ru_utime) + Ms(Usage.ru_stime);
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: searchbench find FILE PATTERN [--ignore-case] [--regex]\n"
+               "       searchbench replace FILE WORD REPLACEMENT OUT\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc < 4) return Usage();
+  const std::string Mode = argv[1];
+  TLoaded Text;
+  if (!Load(argv[2], Text)) {
+    std::fprintf(stderr, "searchbench: can't read %s: %s\n", argv[2], std::strerror(errno));
+    return 1;
+  }
+  const TPieceSource Source(Text.Pieces);
+  TSearchOptions Options;
+  Options.MatchCase = true;
+  if (Mode == "find") {
+    for (int I = 4; I < argc; ++I) {
+      if (std::strcmp(argv[I], "--ignore-case") == 0)
+        Options.MatchCase = false;
+      else if (std::strcmp(argv[I], "--regex") == 0)
+        Options.RegularExpression = true;
+      else
+        return Usage();
+    }
+    const auto Start = std::chrono::steady_clock::now();
+    const double Cpu = CpuMs();
+    TTextSearch Search;
+    if (!Search.Compile(argv[3], Options)) {
+      std::fprintf(stderr, "searchbench: %s\n", Search.Error().c_str());
+      return 1;
+    }
+    // Find next from the start, in slices of 16 MiB as a window would run it.
+    TFindRun Run(Search, Source, 0, TFindRun::TDirection::Next, false);
+    while (!Run.Step(16u << 20)) {
+    }
+    const double Ms = MsSince(Start);
+    if (!Run.Error().empty()) {
+      std::fprintf(stderr, "searchbench: %s\n", Run.Error().c_str());
+      return 1;
+    }
+    std::printf("{\"ms\":%.1f,\"cpu_ms\":%.1f,\"matches\":%d,\"at\":%zu}\n", Ms, CpuMs() - Cpu, Run.Match() ? 1 : 0,
+                Run.Match() ? Run.Match()->Start : 0);
+    return 0;
+  }
+  if (Mode == "replace" && argc == 6) {
+    const auto Start = std::chrono::steady_clock::now();
+    const double Cpu = CpuMs();
+    TTextSearch Search;
+    if (!Search.Compile(argv[3], Options)) {
+      std::fprintf(stderr, "searchbench: %s\n", Search.Error().c_str());
+      return 1;
+    }
+    const int Fd = open(argv[5], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (Fd < 0) {
+      std::fprintf(stderr, "searchbench: can't write %s: %s\n", argv[5], std::strerror(errno));
+      return 1;
+    }
+    std::string Buffer, Error;
+    bool Failed = false;
+    const auto Flush = [&] {
+      for (size_t Done = 0; Done < Buffer.size() && !Failed;) {
+        const ssize_t N = write(Fd, Buffer.data() + Done, Buffer.size() - Done);
+        if (N <= 0) Failed = true;
+        Done += N > 0 ? static_cast<size_t>(N) : 0;
+      }
+      Buffer.clear();
+    };
+    Buffer.reserve(1u << 20);
+    const auto Count = WriteReplaced(
+        Search, Source, argv[4],
+        [&](std::string_view Part) {
+          if (Buffer.size() + Part.size() > (1u << 20)) Flush();
+          if (Part.size() >= (1u << 20)) {
+            Buffer.assign(Part);
+            Flush();
+          } else {
+            Buffer.append(Part);
+          }
+        },
+        Error);
+    Flush();
+    if (close(Fd) != 0) Failed = true;
+    const double Ms = MsSince(Start);
+    if (!Count || Failed) {
+      std::fprintf(stderr, "searchbench: %s\n", Failed ? "write failed" : Error.c_str());
+      return 1;
+    }
+    std::printf("{\"ms\":%.1f,\"cpu_ms\":%.1f,\"matches\":%zu}\n", Ms, CpuMs() - Cpu, *Count);
+    return 0;
+  }
+  return Usage();
+}
