@@ -1,9 +1,11 @@
 // The text search on a file held in memory, as the editor holds a document:
 // the file is read first and its lines counted (not timed), into pieces of
 // 4 MiB, so that every seam is crossed as in a buffer of blocks; then one
-// search or one Replace All is timed. Prints one line of JSON: {"ms":..., "matches":...}.
+// each search, or the Replace All, is timed and printed as JSON: {"ms":..., "matches":...}.
 //
-//   searchbench find FILE PATTERN [--ignore-case] [--regex]
+//   searchbench find FILE F:PATTERN|iF:PATTERN|P:REGEX...   (one line each:
+//     the kind, then the JSON; F: match case, iF: any case, P: a regular
+//     expression)
 //   searchbench replace FILE WORD REPLACEMENT OUT
 #include "TextSearch.h"
 
@@ -67,7 +69,7 @@ double CpuMs() {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: searchbench find FILE PATTERN [--ignore-case] [--regex]\n"
+               "usage: searchbench find FILE F:PATTERN|iF:PATTERN|P:REGEX...\n"
                "       searchbench replace FILE WORD REPLACEMENT OUT\n");
   return 2;
 }
@@ -83,38 +85,43 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   const TPieceSource Source(Text.Pieces);
-  TSearchOptions Options;
-  Options.MatchCase = true;
   if (Mode == "find") {
-    for (int I = 4; I < argc; ++I) {
-      if (std::strcmp(argv[I], "--ignore-case") == 0)
-        Options.MatchCase = false;
-      else if (std::strcmp(argv[I], "--regex") == 0)
-        Options.RegularExpression = true;
-      else
-        return Usage();
+    // Each SEARCH is KIND:PATTERN, KIND one of F (match case), iF (any
+    // case) and P (a regular expression, match case): one line of JSON each.
+    for (int I = 3; I < argc; ++I) {
+      const std::string Spec = argv[I];
+      const size_t Colon = Spec.find(':');
+      if (Colon == std::string::npos) return Usage();
+      const std::string Kind = Spec.substr(0, Colon), Pattern = Spec.substr(Colon + 1);
+      TSearchOptions Options;
+      Options.MatchCase = Kind != "iF";
+      Options.RegularExpression = Kind == "P";
+      if (Kind != "F" && Kind != "iF" && Kind != "P") return Usage();
+      const auto Start = std::chrono::steady_clock::now();
+      const double Cpu = CpuMs();
+      TTextSearch Search;
+      if (!Search.Compile(Pattern, Options)) {
+        std::fprintf(stderr, "searchbench: %s\n", Search.Error().c_str());
+        return 1;
+      }
+      // Find next from the start, in slices of 16 MiB as a window would run it.
+      TFindRun Run(Search, Source, 0, TFindRun::TDirection::Next, false);
+      while (!Run.Step(16u << 20)) {
+      }
+      const double Ms = MsSince(Start);
+      if (!Run.Error().empty()) {
+        std::fprintf(stderr, "searchbench: %s\n", Run.Error().c_str());
+        return 1;
+      }
+      std::printf("%s {\"ms\":%.1f,\"cpu_ms\":%.1f,\"matches\":%d,\"at\":%zu}\n", Kind.c_str(), Ms, CpuMs() - Cpu,
+                  Run.Match() ? 1 : 0, Run.Match() ? Run.Match()->Start : 0);
+      std::fflush(stdout);
     }
-    const auto Start = std::chrono::steady_clock::now();
-    const double Cpu = CpuMs();
-    TTextSearch Search;
-    if (!Search.Compile(argv[3], Options)) {
-      std::fprintf(stderr, "searchbench: %s\n", Search.Error().c_str());
-      return 1;
-    }
-    // Find next from the start, in slices of 16 MiB as a window would run it.
-    TFindRun Run(Search, Source, 0, TFindRun::TDirection::Next, false);
-    while (!Run.Step(16u << 20)) {
-    }
-    const double Ms = MsSince(Start);
-    if (!Run.Error().empty()) {
-      std::fprintf(stderr, "searchbench: %s\n", Run.Error().c_str());
-      return 1;
-    }
-    std::printf("{\"ms\":%.1f,\"cpu_ms\":%.1f,\"matches\":%d,\"at\":%zu}\n", Ms, CpuMs() - Cpu, Run.Match() ? 1 : 0,
-                Run.Match() ? Run.Match()->Start : 0);
     return 0;
   }
   if (Mode == "replace" && argc == 6) {
+    TSearchOptions Options;
+    Options.MatchCase = true;
     const auto Start = std::chrono::steady_clock::now();
     const double Cpu = CpuMs();
     TTextSearch Search;

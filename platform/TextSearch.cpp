@@ -630,7 +630,7 @@ TTextSearch::TScan TTextSearch::TImpl::ScanLiteral(const TTextSource& Text, size
     Read += PieceEnd - Pos;
     Pos = PieceEnd;
   }
-  return {std::nullopt, std::max(Pos, Limit), {}};
+  return {std::nullopt, Limit, {}};
 }
 
 TTextSearch::TScan TTextSearch::TImpl::ScanPattern(const TTextSource& Text, size_t From, size_t Limit, bool SkipEmpty,
@@ -714,7 +714,7 @@ TTextSearch::TScan TTextSearch::TImpl::ScanPattern(const TTextSource& Text, size
     }
     return Failure(R);
   }
-  return {std::nullopt, std::max(Pos, Limit), {}};
+  return {std::nullopt, Limit, {}};
 }
 
 std::string TTextSearch::Expand(const TTextSource& Text, const TTextMatch& Match, std::string_view Replacement) const {

@@ -13,9 +13,9 @@
 // Finding and replacing in a document's UTF-8 text, of any size, without a
 // copy of it: the search reads the text where it lies, as contiguous pieces.
 //
-// - Literal text is found with memmem (match case) or a scan for two of its
-//   bytes in either case (ASCII text, any case); text with other letters,
-//   in any case, and regular expressions go through PCRE2 and its JIT, on
+// - Literal text (in any case when it is ASCII) is found by a scan for its
+//   two rarest bytes, 32 places at a time; other text in any case, and
+//   regular expressions, go through PCRE2 and its JIT, on
 //   the UTF-8 itself: Perl syntax, Unicode properties for \w, \d, \b and
 //   case (simple case folding: "ß" never matches "ss"), and invalid bytes in
 //   the document are never part of a match.

@@ -167,6 +167,30 @@ TEST(TextSearchTest, FindsTheSameMatchesInAnyPiecesAndSlices) {
   }
 }
 
+// Words end only at spaces here, as a view's own rules might say: the
+// search takes them from whoever gives them.
+class TSpaceWords : public TTextBoundaries {
+ public:
+  bool IsGraphemeBoundary(const TTextSource&, size_t) const override { return true; }
+  bool IsWordBoundary(const TTextSource& Text, size_t Pos) const override {
+    return Pos == 0 || Pos >= Text.Size() || Text.Substr(Pos - 1, Pos + 1).find(' ') != std::string::npos;
+  }
+};
+
+TEST(TextSearchTest, TakesItsBoundariesFromTheView) {
+  const TMarked Text = Unmark("foo-bar [foo] e\u0301");
+  const TPieceSource Source({Text.Text});
+  const TSpaceWords Boundaries;
+  TTextSearch Search;
+  ASSERT_TRUE(Search.Compile("foo", Words, &Boundaries));
+  EXPECT_EQ(AllMatches(Search, Source), Text.Spans);
+  // Its clusters too: here an accent may be cut from its letter.
+  ASSERT_TRUE(Search.Compile("e", Case, &Boundaries));
+  EXPECT_EQ(AllMatches(Search, Source).size(), 1u);
+  ASSERT_TRUE(Search.Compile("e", Case));
+  EXPECT_EQ(AllMatches(Search, Source).size(), 0u);
+}
+
 TEST(TextSearchTest, CountsAndPlacesAMatchInTheCount) {
   const TMarked Want = Unmark("[needle] x [needle] y [needle]");
   const TTextSearch Search = Compiled("needle", Plain);
