@@ -63,8 +63,8 @@ const std::vector<TDecodeCase>& DecodeCases() {
       {"BomTwice", "\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBFx", BomLf},
       // Anything else is Windows-1252, byte by byte.
       {"Windows1252", "caf\xE9\r\n", "caf\xC3\xA9\n", CpCrlf},
-      {"Windows1252Punctuation", "\x93hi\x94 \x96 \x80 \x85",
-       "\xE2\x80\x9Chi\xE2\x80\x9D \xE2\x80\x93 \xE2\x82\xAC \xE2\x80\xA6", CpLf},
+      {"Windows1252Punctuation", "\x93hi\x94 \x96 \x80 \x85", "\xE2\x80\x9Chi\xE2\x80\x9D \xE2\x80\x93 \xE2\x82\xAC \xE2\x80\xA6",
+       CpLf},
       {"Windows1252Unassigned", "\x81\x8D\x8F\x90\x9D\xFF", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC3\xBF", CpLf},
       {"Windows1252Mixed", "\xE9\n\r\n\r", "\xC3\xA9\n\n\n", CpLf, {{1, CRLF}, {2, CR}}},
       {"BomBeforeWindows1252", "\xEF\xBB\xBF\xE9", "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9", CpLf},
@@ -84,46 +84,23 @@ const std::vector<TDecodeCase>& DecodeCases() {
       {"Windows1252Nul", "\0\xE9"s, "\0\xC3\xA9"s, CpLf},
       // UTF-16 with its byte-order mark, when well formed.
       {"Utf16LeBomOnly", "\xFF\xFE", "", Utf16LeLf},
-      {"Utf16Le",
-       "\xFF\xFE"
-       "a\0\r\0\n\0\xE9\0\n\0"s,
-       "a\n\xC3\xA9\n",
-       Utf16LeCrlf,
-       {{1, LF}}},
+      {"Utf16Le", "\xFF\xFE" "a\0\r\0\n\0\xE9\0\n\0"s, "a\n\xC3\xA9\n", Utf16LeCrlf, {{1, LF}}},
       {"Utf16LeNulAndPair", "\xFF\xFE\0\0\x3D\xD8\x00\xDE"s, "\0\xF0\x9F\x98\x80"s, Utf16LeLf},
       {"Utf16Be", "\xFE\xFF\0a\0\r\x20\xAC\0\r\0\n"s, "a\n\xE2\x82\xAC\n", Utf16BeCr, {{1, CRLF}}},
       {"Utf16BeBomInside", "\xFE\xFF\xFE\xFF\0x"s, "\xEF\xBB\xBFx", Utf16BeLf},
       {"Utf16OddLength", "\xFF\xFEx", "\xC3\xBF\xC3\xBEx", CpLf},
       {"Utf16LoneHigh", "\xFF\xFE\x3D\xD8", "\xC3\xBF\xC3\xBE=\xC3\x98", CpLf},
-      {"Utf16HighThenNoLow",
-       "\xFF\xFE\x3D\xD8"
-       "a\0"s,
-       "\xC3\xBF\xC3\xBE=\xC3\x98"
-       "a\0"s,
-       CpLf},
+      {"Utf16HighThenNoLow", "\xFF\xFE\x3D\xD8" "a\0"s, "\xC3\xBF\xC3\xBE=\xC3\x98" "a\0"s, CpLf},
       {"Utf16LoneLow", "\xFE\xFF\xDC\x00"s, "\xC3\xBE\xC3\xBF\xC3\x9C\0"s, CpLf},
       // Read in small blocks, these cross a block's end at every place.
       {"CrlfAfterMultibyte", "\xE2\x82\xAC\r\n\xE2\x82\xAC\r", "\xE2\x82\xAC\n\xE2\x82\xAC\n", Utf8Crlf, {{1, CR}}},
       {"LoneCrBeforeMultibyte", "\r\xC3\xA9\n", "\n\xC3\xA9\n", Utf8Cr, {{1, LF}}},
       {"MarkAfterTheStartIsText", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF", Utf8Lf},
       {"Utf16MarkAfterTheStartIsText", "ab\xFF\xFE", "ab\xC3\xBF\xC3\xBE", CpLf},
-      {"InvalidLateReadsTheWholeFileAgain",
-       "\xC3\xA9\r\nabcdefgh\n\xFF",
-       "\xC3\x83\xC2\xA9\nabcdefgh\n\xC3\xBF",
-       CpCrlf,
+      {"InvalidLateReadsTheWholeFileAgain", "\xC3\xA9\r\nabcdefgh\n\xFF", "\xC3\x83\xC2\xA9\nabcdefgh\n\xC3\xBF", CpCrlf,
        {{1, LF}}},
-      {"Utf16PairAndCrlf",
-       "\xFF\xFE"
-       "a\0\x3D\xD8\x00\xDE\r\0\n\0\r\0"s,
-       "a\xF0\x9F\x98\x80\n\n",
-       Utf16LeCrlf,
-       {{1, CR}}},
-      {"Utf16InvalidLate",
-       "\xFF\xFE"
-       "a\0b\0c\0\x00\xDC"s,
-       "\xC3\xBF\xC3\xBE"
-       "a\0b\0c\0\0\xC3\x9C"s,
-       CpLf},
+      {"Utf16PairAndCrlf", "\xFF\xFE" "a\0\x3D\xD8\x00\xDE\r\0\n\0\r\0"s, "a\xF0\x9F\x98\x80\n\n", Utf16LeCrlf, {{1, CR}}},
+      {"Utf16InvalidLate", "\xFF\xFE" "a\0b\0c\0\x00\xDC"s, "\xC3\xBF\xC3\xBE" "a\0b\0c\0\0\xC3\x9C"s, CpLf},
   };
   return Cases;
 }
@@ -205,12 +182,7 @@ TEST(TextFileTest, EncodeTable) {
       {"Windows1252RefusesAssignedC1", "\xC2\x80", CpLf, {}, std::nullopt},
       {"Windows1252RefusesEmoji", "x\xF0\x9F\x98\x80", CpLf, {}, std::nullopt},
       {"Windows1252RefusesBrokenUtf8", "\xC3", CpLf, {}, std::nullopt},
-      {"Utf16Le",
-       "a\n\xF0\x9F\x98\x80",
-       Utf16LeCrlf,
-       {},
-       "\xFF\xFE"
-       "a\0\r\0\n\0\x3D\xD8\x00\xDE"s},
+      {"Utf16Le", "a\n\xF0\x9F\x98\x80", Utf16LeCrlf, {}, "\xFF\xFE" "a\0\r\0\n\0\x3D\xD8\x00\xDE"s},
       {"Utf16Be", "\xE2\x82\xAC\nb", Utf16BeLf, {{0, CR}}, "\xFE\xFF\x20\xAC\0\r\0b"s},
       {"Utf16RefusesBrokenUtf8", "a\xFF", Utf16LeLf, {}, std::nullopt},
       {"Utf16RefusesACutCharacterAtTheEnd", "ab\xF0\x9F\x98", Utf16LeLf, {}, std::nullopt},
