@@ -251,32 +251,34 @@ void TTextBuffer::AppendText(const char* Source, size_t Length) {
   if (InRoom) Source = FLoad.Data() + (From - Old);
   if (Source != Data && Length != 0) std::memmove(Data, Source, Length);
   // The text lies in slots of the block size; each "\n" is indexed in the
-  // slot it falls in, which is closed as a block once full.
+  // slot it falls in, which is closed as a block once full. The loop keeps
+  // its counts in locals: it runs once a line of the whole file.
   const size_t Base = FBuilt;
   FBuilt += Length;
   FSize = FBuilt;
-  size_t SlotEnd = (FBlocks.size() + 1) * FBlockSize;
+  if (FBuildLfs.capacity() < FBlockSize) FBuildLfs.reserve(FBlockSize);
+  size_t SlotStart = FBlocks.size() * FBlockSize, Breaks = FBreakCount, LastStart = FLastLineStart,
+         Longest = FLongestLine;
   const char* P = Data;
   const char* const End = Data + Length;
   while (P < End) {
     const auto* Lf = static_cast<const char*>(std::memchr(P, '\n', static_cast<size_t>(End - P)));
     if (!Lf) break;
     const size_t At = Base + static_cast<size_t>(Lf - Data);
-    while (At >= SlotEnd) {
-      CloseBuildBlock(SlotEnd);
-      SlotEnd += FBlockSize;
+    if (At >= SlotStart + FBlockSize) {
+      FBreakCount = Breaks;
+      while (At >= SlotStart + FBlockSize) CloseBuildBlock(SlotStart += FBlockSize);
     }
-    FBuildLfs.push_back(static_cast<uint16_t>(At - (SlotEnd - FBlockSize)));
-    ++FBreakCount;
-    FLongestLine = std::max(FLongestLine, At - FLastLineStart);
-    FLastLineStart = At + 1;
+    FBuildLfs.push_back(static_cast<uint16_t>(At - SlotStart));
+    ++Breaks;
+    Longest = std::max(Longest, At - LastStart);
+    LastStart = At + 1;
     P = Lf + 1;
   }
-  while (FBuilt >= SlotEnd) {
-    CloseBuildBlock(SlotEnd);
-    SlotEnd += FBlockSize;
-  }
-  FLongestLine = std::max(FLongestLine, FBuilt - FLastLineStart);
+  FBreakCount = Breaks;
+  FLastLineStart = LastStart;
+  FLongestLine = std::max(Longest, FBuilt - LastStart);
+  while (FBuilt >= SlotStart + FBlockSize) CloseBuildBlock(SlotStart += FBlockSize);
 }
 
 // The slot being filled becomes a block that ends at End; its data is found
