@@ -82,6 +82,7 @@ TTextBuffer& TTextBuffer::operator=(TTextBuffer&& Other) noexcept {
   FHint.store(Other.FHint.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
   FLoad = std::move(Other.FLoad);
   FLoadedBlocks = std::exchange(Other.FLoadedBlocks, 0);
+  FLoadLive = std::exchange(Other.FLoadLive, {});
   FBuilding = std::exchange(Other.FBuilding, false);
   FBuilt = std::exchange(Other.FBuilt, 0);
   FLastLineStart = std::exchange(Other.FLastLineStart, 0);
@@ -148,7 +149,7 @@ size_t TTextBuffer::BlockOfBreak(size_t Break) const {
 char TTextBuffer::AtFar(size_t Pos) const {
   if (Pos >= FSize) return '\0';
   const size_t I = BlockOf(Pos);
-  return FBlocks[I].Data[Pos - BlockStart(I)];
+  return FBlocks[I].ByteAt(Pos - BlockStart(I));
 }
 
 size_t TTextBuffer::LineStart(size_t Line) const {
@@ -175,15 +176,15 @@ size_t TTextBuffer::LineOf(size_t Pos) const {
 TTextPieces TTextBuffer::Pieces(size_t Pos, size_t Length) const {
   Pos = std::min(Pos, FSize);
   const size_t End = Pos + std::min(Length, FSize - Pos);
-  if (Pos == End) return {this, 0, 0, Pos, End};
-  const size_t First = BlockOf(Pos), Last = BlockOf(End - 1) + 1;
-  return {this, First, Last, Pos, End};
+  return {this, Pos == End ? 0 : BlockOf(Pos), Pos, End};
 }
 
 TTextPiece TTextBuffer::PieceAt(size_t Pos) const {
   if (Pos >= FSize) return {FSize, {}};
   const size_t I = BlockOf(Pos);
-  return {BlockStart(I), std::string_view(FBlocks[I].Data, FBlocks[I].Size)};
+  const TBlock& B = FBlocks[I];
+  const size_t Start = BlockStart(I), Offset = Pos - Start;
+  return {Start + (Offset < B.GapAt ? 0 : B.GapAt), B.HalfAt(Offset)};
 }
 
 std::string TTextBuffer::Substr(size_t Pos, size_t Length) const {
@@ -286,7 +287,7 @@ void TTextBuffer::AppendText(const char* Source, size_t Length) {
 void TTextBuffer::CloseBuildBlock(size_t End) {
   TBlock B;
   B.Start = FBlocks.size() * FBlockSize;
-  B.Size = B.Capacity = static_cast<uint32_t>(End - B.Start);
+  B.Size = B.Capacity = B.GapAt = static_cast<uint32_t>(End - B.Start);
   B.Line = FBreakCount - FBuildLfs.size();
   B.Lfs.assign(FBuildLfs.begin(), FBuildLfs.end());  // no room to spare
   FBuildLfs.clear();
@@ -301,6 +302,8 @@ void TTextBuffer::EndBuild(TLineBreak Style, TBreakRecords Breaks) {
   for (size_t I = 0; I < FBlocks.size(); ++I) FBlocks[I].Data = FLoad.Data() + I * FBlockSize;
   FBlocks.shrink_to_fit();
   FLoadedBlocks = FBlocks.size();
+  FLoadLive.assign((FBuilt + LoadChunk() - 1) / LoadChunk(), 0);
+  for (size_t I = 0; I < FBlocks.size(); ++I) ++FLoadLive[I * FBlockSize / LoadChunk()];
   FSplit = FBlocks.size();
   FSize = FBuilt;
   FBuilding = false;
@@ -383,16 +386,22 @@ void TTextBuffer::ReplaceText(size_t Pos, size_t Length, std::string_view Value)
   }
   // The blocks from First to Last give way to new ones, made of what is
   // left of them and Value; a small remainder takes a neighbour in.
-  const TBlock &A = FBlocks[First], &B = FBlocks[Last];
-  std::string_view Parts[] = {{}, {A.Data, Offset}, Value, {B.Data + EndOffset, B.Size - EndOffset}, {}};
+  // Each block read is made one run of bytes, its gap moved to its end.
+  const auto Whole = [this](size_t I) {
+    TBlock& B = FBlocks[I];
+    B.MoveGap(B.Size);
+    return std::string_view(B.Data, B.Size);
+  };
+  const std::string_view A = Whole(First), B = Whole(Last);
+  std::string_view Parts[] = {{}, A.substr(0, Offset), Value, B.substr(EndOffset), {}};
   size_t From = First, To = Last + 1;
   const size_t Total = Parts[1].size() + Value.size() + Parts[3].size();
   if (Total != 0 && Total < MinBlock()) {
     if (From > 0) {
       --From;
-      Parts[0] = {FBlocks[From].Data, FBlocks[From].Size};
+      Parts[0] = Whole(From);
     } else if (To < Count) {
-      Parts[4] = {FBlocks[To].Data, FBlocks[To].Size};
+      Parts[4] = Whole(To);
       ++To;
     }
   }
@@ -400,25 +409,40 @@ void TTextBuffer::ReplaceText(size_t Pos, size_t Length, std::string_view Value)
   RewriteBlocks(From, To, Parts);
 }
 
-// Offset and Length within B, which stays within the block sizes.
+void TTextBuffer::TBlock::MoveGap(size_t To) {
+  const size_t Length = Gap();
+  if (Length != 0 && To < GapAt)
+    std::memmove(Data + To + Length, Data + To, GapAt - To);
+  else if (Length != 0 && To > GapAt)
+    std::memmove(Data + GapAt, Data + GapAt + Length, To - GapAt);
+  GapAt = static_cast<uint32_t>(To);
+}
+
+// Offset and Length within B, which stays within the block sizes. The
+// gap moves to the edit: edits one after the other along a block (typing,
+// a replace of every match) move only the bytes between them.
 void TTextBuffer::EditInBlock(TBlock& B, size_t Offset, size_t Length, std::string_view Value) {
   const size_t OldSize = B.Size, NewSize = OldSize - Length + Value.size();
-  const size_t TailFrom = Offset + Length, TailLength = OldSize - TailFrom;
+  const size_t TailFrom = Offset + Length;
   if (NewSize > B.Capacity) {
+    // Moved to memory of its own with room to grow: the gap after Value.
     const size_t Capacity = NewSize + SlackFor(FBlockSize);
     auto Own = std::make_unique_for_overwrite<char[]>(Capacity);
+    B.MoveGap(B.Size);
+    const size_t TailLength = OldSize - TailFrom;
     std::memcpy(Own.get(), B.Data, Offset);
     if (!Value.empty()) std::memcpy(Own.get() + Offset, Value.data(), Value.size());
-    if (TailLength != 0) std::memcpy(Own.get() + Offset + Value.size(), B.Data + TailFrom, TailLength);
+    if (TailLength != 0) std::memcpy(Own.get() + Capacity - TailLength, B.Data + TailFrom, TailLength);
     Release(B);
     B.Own = std::move(Own);
     B.Data = B.Own.get();
     B.Capacity = static_cast<uint32_t>(Capacity);
   } else {
-    if (TailLength != 0 && Value.size() != Length)
-      std::memmove(B.Data + Offset + Value.size(), B.Data + TailFrom, TailLength);
+    // The removed bytes, right after the gap, join it; Value fills it from its start.
+    B.MoveGap(Offset);
     if (!Value.empty()) std::memcpy(B.Data + Offset, Value.data(), Value.size());
   }
+  B.GapAt = static_cast<uint32_t>(Offset + Value.size());
   B.Size = static_cast<uint32_t>(NewSize);
   // The breaks removed go, those after move along, the new ones come in.
   std::vector<uint16_t>& Lfs = B.Lfs;
@@ -455,7 +479,7 @@ void TTextBuffer::RewriteBlocks(size_t From, size_t To, std::span<const std::str
     const size_t Capacity = Count == 1 ? Size + SlackFor(FBlockSize) : Size;
     B.Own = std::make_unique_for_overwrite<char[]>(Capacity);
     B.Data = B.Own.get();
-    B.Size = static_cast<uint32_t>(Size);
+    B.Size = B.GapAt = static_cast<uint32_t>(Size);
     B.Capacity = static_cast<uint32_t>(Capacity);
     B.Start = At;
     B.Line = Line + Breaks;
@@ -495,8 +519,12 @@ void TTextBuffer::Release(TBlock& B) {
   if (B.Own) {
     B.Own.reset();
   } else if (B.Data) {
-    ReleasePages(B.Data, B.Capacity);
-    if (--FLoadedBlocks == 0) FLoad.Resize(0);
+    const size_t Chunk = LoadChunk(), I = static_cast<size_t>(B.Data - FLoad.Data()) / Chunk;
+    if (--FLoadLive[I] == 0) ReleasePages(FLoad.Data() + I * Chunk, std::min(Chunk, FLoad.Capacity() - I * Chunk));
+    if (--FLoadedBlocks == 0) {
+      FLoad.Resize(0);
+      FLoadLive = {};
+    }
   }
   B.Data = nullptr;
 }

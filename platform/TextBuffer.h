@@ -85,34 +85,31 @@ class TTextPieces {
     using reference = TTextPiece;
     TIterator() = default;
     TTextPiece operator*() const;
-    TIterator& operator++() {
-      ++FBlock;
-      return *this;
-    }
+    TIterator& operator++();
     TIterator operator++(int) {
       TIterator Old = *this;
-      ++FBlock;
+      ++*this;
       return Old;
     }
-    bool operator==(const TIterator& Other) const { return FBlock == Other.FBlock; }
+    bool operator==(const TIterator& Other) const { return FAt == Other.FAt; }
 
    private:
     friend class TTextPieces;
-    TIterator(const TTextBuffer* Buffer, size_t Block, size_t Pos, size_t End)
-        : FBuffer(Buffer), FBlock(Block), FPos(Pos), FEnd(End) {}
+    TIterator(const TTextBuffer* Buffer, size_t Block, size_t At, size_t End)
+        : FBuffer(Buffer), FBlock(Block), FAt(At), FEnd(End) {}
     const TTextBuffer* FBuffer = nullptr;
-    size_t FBlock = 0, FPos = 0, FEnd = 0;
+    size_t FBlock = 0, FAt = 0, FEnd = 0;  // FAt: where the piece starts
   };
   TIterator begin() const { return {FBuffer, FFirst, FPos, FEnd}; }
-  TIterator end() const { return {FBuffer, FLast, FPos, FEnd}; }
-  bool empty() const { return FFirst == FLast; }
+  TIterator end() const { return {FBuffer, FFirst, FEnd, FEnd}; }
+  bool empty() const { return FPos == FEnd; }
 
  private:
   friend class TTextBuffer;
-  TTextPieces(const TTextBuffer* Buffer, size_t First, size_t Last, size_t Pos, size_t End)
-      : FBuffer(Buffer), FFirst(First), FLast(Last), FPos(Pos), FEnd(End) {}
+  TTextPieces(const TTextBuffer* Buffer, size_t First, size_t Pos, size_t End)
+      : FBuffer(Buffer), FFirst(First), FPos(Pos), FEnd(End) {}
   const TTextBuffer* FBuffer;
-  size_t FFirst, FLast, FPos, FEnd;
+  size_t FFirst, FPos, FEnd;
 };
 
 // A document's text, held once: UTF-8 bytes with "\n" between lines, with
@@ -120,35 +117,36 @@ class TTextPieces {
 // Offsets are byte offsets into the text.
 //
 // The text lies in blocks of 32 KiB (from a few bytes to 64 KiB after
-// edits), each one contiguous run of bytes with room of its own at its end,
-// in order in a directory. An edit rewrites only the blocks it touches:
-// typing moves at most the rest of one block (64 KiB, microseconds), a
-// block that fills up is split in two, one that runs nearly empty joins a
-// neighbour, and a paste becomes blocks of its own. Nothing depends on how
-// far the edit lies from the last one: the first key after opening a 2 GB
-// file costs what it costs in a small one. (A gap inside each block would
-// save the move of the block's rest, but would cut each block into two
-// pieces for every reader; the move is cheaper than a screen's redraw.)
+// edits), in order in a directory; each block is a small gap buffer, its
+// room to grow kept as a gap at its last edit. An edit rewrites only the
+// blocks it touches: typing moves only the bytes between the key and the
+// block's last edit (at most 64 KiB, microseconds), edits one after another
+// along the text (a replace of every match) move only the bytes between
+// them, a block that fills up is split in two, one that runs nearly empty
+// joins a neighbour, and a paste becomes blocks of its own. Nothing depends
+// on how far the edit lies from the last one: the first key after opening
+// a 2 GB file costs what it costs in a small one.
 //
 // The directory keeps, for each block, where it starts in the text and how
 // many line breaks come before it; like a gap buffer it does so from the
 // start of the text for the blocks up to the last one edited and from the
 // end for those after, so that an edit changes no entry but its own block's.
-// The first edit far from the last converts the entries between: 8 bytes a
-// block, about a millisecond for a 2 GB text. Finding a block is a binary
-// search over the directory, after a look at the block found last, so that
-// At() over a line, and LineStart() for the lines of a screen, cost a
-// comparison each.
+// The first edit far from the last converts the entries between: 16 bytes
+// a block, well under a millisecond for a 2 GB text. Finding a block is a
+// binary search over the directory, after a look at the block found last
+// and the next, so that At() over a line, and LineStart() for the lines of
+// a screen, cost a comparison each.
 //
 // The line index is the offsets of the "\n" bytes within their block, 2
 // bytes each: a file of short lines costs a sixteenth of its size in index.
 //
 // A large file is read straight into its place (see Room): it is laid into
 // one memory mapping of its own (TMappedBytes) as blocks of exactly 32 KiB,
-// edited there in place as long as they shrink. A block of it that must grow
-// moves to memory of its own and gives its pages of the mapping back to the
-// system, so the text never lies twice in memory: about 1.0 x the file, plus
-// the index, plus a little room in each block edited.
+// without gaps, edited there in place as long as they shrink. A block of it
+// that must grow moves to memory of its own with a little room; the mapping
+// gives its pages back to the system 2 MiB at a time, once no block lies
+// there any more. So the text lies in memory once: about 1.0 x the file,
+// plus the index, plus the room of the blocks edited.
 //
 // Each "\n" stands for the break the file had there: the document's Style()
 // unless Breaks() records another, so that a save can write every line's
@@ -187,7 +185,7 @@ class TTextBuffer {
     if (Hint < FBlocks.size()) {
       const TBlock& B = FBlocks[Hint];
       const size_t Offset = Pos - BlockStart(Hint);
-      if (Offset < B.Size) return B.Data[Offset];
+      if (Offset < B.Size) return B.ByteAt(Offset);
     }
     return AtFar(Pos);
   }
@@ -264,6 +262,16 @@ class TTextBuffer {
     uint32_t Size = 0;
     // Bytes writable at Data: in the load mapping, the block's own slot.
     uint32_t Capacity = 0;
+    // The text is [0, GapAt) of Data, then the gap of Capacity - Size
+    // bytes, then the rest up to Capacity.
+    uint32_t GapAt = 0;
+    size_t Gap() const { return Capacity - Size; }
+    char ByteAt(size_t Offset) const { return Data[Offset < GapAt ? Offset : Offset + Gap()]; }
+    // The part of the text before the gap or after it that holds Offset.
+    std::string_view HalfAt(size_t Offset) const {
+      return Offset < GapAt ? std::string_view(Data, GapAt) : std::string_view(Data + GapAt + Gap(), Size - GapAt);
+    }
+    void MoveGap(size_t To);
     // Keyed as the directory says: from the start of the text before
     // FSplit, from its end from FSplit on.
     size_t Start = 0;             // bytes before the block
@@ -298,6 +306,11 @@ class TTextBuffer {
   // A text read in: its blocks lie here until they grow.
   TMappedBytes FLoad;
   size_t FLoadedBlocks = 0;  // blocks that still lie in FLoad
+  // The blocks still in each stretch of FLoad of LoadChunk() bytes: a
+  // stretch goes back to the system at once when its last block leaves, as
+  // a call for each block would cost more than the block's move.
+  std::vector<uint32_t> FLoadLive;
+  size_t LoadChunk() const { return FBlockSize * std::max<size_t>(1, (2u << 20) / FBlockSize); }
   // While a text is built: its bytes so far, the breaks of the block being
   // filled, the start of its last line.
   bool FBuilding = false;
@@ -310,7 +323,18 @@ class TTextBuffer {
 
 inline TTextPiece TTextPieces::TIterator::operator*() const {
   const TTextBuffer::TBlock& B = FBuffer->FBlocks[FBlock];
-  const size_t Start = FBuffer->BlockStart(FBlock);
-  const size_t From = std::max(FPos, Start), To = std::min(FEnd, Start + B.Size);
-  return {From, std::string_view(B.Data + (From - Start), To - From)};
+  const size_t Start = FBuffer->BlockStart(FBlock), Offset = FAt - Start;
+  std::string_view Half = B.HalfAt(Offset);
+  const size_t HalfStart = Offset < B.GapAt ? 0 : B.GapAt;
+  Half = Half.substr(Offset - HalfStart, FEnd - FAt);
+  return {FAt, Half};
+}
+
+inline TTextPieces::TIterator& TTextPieces::TIterator::operator++() {
+  const TTextBuffer::TBlock& B = FBuffer->FBlocks[FBlock];
+  const size_t Start = FBuffer->BlockStart(FBlock), Offset = FAt - Start;
+  const size_t HalfEnd = Start + (Offset < B.GapAt ? B.GapAt : B.Size);
+  FAt = std::min(HalfEnd, FEnd);
+  if (FAt == Start + B.Size) ++FBlock;
+  return *this;
 }

@@ -281,6 +281,19 @@ TEST(TextBufferBlocksTest, ATextReadInPlaceStaysRightAsItsBlocksMoveOut) {
     ASSERT_TRUE(Buffer.Equals(Model)) << Pos;
   }
   ExpectLinesOf(Buffer, Model);
+  // Every "a" after the first 100 kB made "AA", front to back, as a replace
+  // of every match does; then a byte taken out of each of the first blocks,
+  // which shrink where they lie.
+  for (size_t Pos = Model.find('a', 100'000); Pos != std::string::npos; Pos = Model.find('a', Pos + 2)) {
+    Model.replace(Pos, 1, "AA");
+    Buffer.Replace(Pos, 1, "AA");
+  }
+  for (size_t Pos = 90'000; Pos > 0; Pos -= 9'000) {
+    Model.erase(Pos, 1);
+    Buffer.Replace(Pos, 1, "");
+  }
+  ASSERT_TRUE(Buffer.Equals(Model));
+  ExpectLinesOf(Buffer, Model);
   // A range over most of the text, then all of it, then new text.
   Model.erase(1000, 300'000);
   Buffer.Replace(1000, 300'000, "");
