@@ -464,6 +464,35 @@ def report(records, args, micro_lines, failures, notes):
               f"{spread(records.values(c, 'save_freeze_ms'))} | {spread(records.values(c, 'save_dialog_freeze_ms'))} |")
         w(f"| cp + sync of the copy | {spread(records.values(f'cp{size}', 'ms'), 1000, 2)} | | |")
         w(f"| cat file >/dev/null; wc -l file | {spread(records.values(f'catwc{size}', 'ms'), 1000, 2)} | | |")
+        if size in args.far:
+            f = f"far{size}:{EDITOR}"
+            w("")
+            w(f"The first key far from the last edit, {EDITOR} opened at start-up: a character at the end (Ctrl+End) "
+              "as soon as the window is usable, then one at the start (Ctrl+Home); each key timed until the window "
+              "has answered two pings after it.")
+            w("")
+            w("| what | time, ms |")
+            w("|---|---|")
+            values = far_keys(records, size)
+            w(f"| Ctrl+End | {cell_or_cutoff(records, f'far{size}', EDITOR, spread(records.values(f, 'end_ms'), 1, 1))} |")
+            w(f"| a character at the end | {spread([v[0] for v in values if len(v) == 2], 1, 1)} |")
+            w(f"| Ctrl+Home | {spread(records.values(f, 'home_ms'), 1, 1)} |")
+            w(f"| a character at the start | {spread([v[1] for v in values if len(v) == 2], 1, 1)} |")
+
+    for size in args.short:
+        k = f"short{size}:{EDITOR}"
+        w("")
+        w(f"## {size_label(size)} of 31-byte lines")
+        w("")
+        w(f"{EDITOR} opened at start-up, to usable; above idle: the peak less the empty window's RSS, over the "
+          "file's size.")
+        w("")
+        w("| usable, s | longest freeze, ms | peak RSS, MiB | above idle / size |")
+        w("|---|---|---|---|")
+        g = short_growth(records, size)
+        w(f"| {cell_or_cutoff(records, f'short{size}', EDITOR, spread(records.values(k, 'usable_ms'), 1000, 2))} | "
+          f"{spread(records.values(k, 'freeze_ms'))} | {spread(records.values(k, 'peak_rss_kib'), 1024)} | "
+          f"{fmt(g, 2)} |")
 
     if args.search:
         out.extend(search_section(records, args.search[0]))
@@ -487,6 +516,8 @@ def report(records, args, micro_lines, failures, notes):
               "checked by the run without --large.")
             w("")
         targets += large_targets(records, args.large, args.crlf)
+        targets += far_targets(records, args.far)
+        targets += short_targets(records, args.short)
     if args.search:
         targets += search_targets(records, args.search[0])
     out.extend(target.line() for target in targets)
@@ -530,6 +561,38 @@ def read_lines(path):
         return [line.rstrip("\n") for line in f if line.strip()]
 
 
+def short_growth(records, size):
+    k = f"short{size}:{EDITOR}"
+    return growth(records.median(k, "peak_rss_kib"), records.median(f"start:{EDITOR}", "rss_kib"),
+                  records.median(k, "file_bytes"))
+
+
+def far_keys(records, size):
+    """The two keys' times of each round of the far keys."""
+    rows = [row.get("keys_ms") for row in records.rows(f"far{size}:{EDITOR}")]
+    return [[float(v) for v in row] for row in rows if isinstance(row, list) and len(row) == 2]
+
+
+def far_targets(records, sizes):
+    out = []
+    for size in sizes:
+        values = far_keys(records, size)
+        for what, i in (("near the end right after opening", 0), ("then near the start", 1)):
+            worst = max((v[i] for v in values), default=None)
+            out.append(Target(f"{size_label(size)}: a character typed {what} under 16 ms (slowest of all rounds): "
+                              f"{fmt(worst, 1)} ms", verdict(worst, 16, strictly=True)))
+    return out
+
+
+def short_targets(records, sizes):
+    out = []
+    for size in sizes:
+        g = short_growth(records, size)
+        out.append(Target(f"{size_label(size)} of 31-byte lines: peak RSS above the empty window at most 1.2 × the "
+                          f"file: {fmt(g, 2)} ×", verdict(g, 1.2)))
+    return out
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--records", required=True)
@@ -538,6 +601,8 @@ def main(argv=None):
     parser.add_argument("--large", default="", help="MB of the large scenarios, comma-separated")
     parser.add_argument("--crlf", default="", help="MB of the large scenarios with a CRLF file too, comma-separated")
     parser.add_argument("--search", default="", help="MB of the search scenario's file, if it ran")
+    parser.add_argument("--far", default="", help="MB of the large scenarios with the far keys too, comma-separated")
+    parser.add_argument("--short", default="", help="MB of the file of short lines, comma-separated")
     parser.add_argument("--rounds", type=int, default=0)
     parser.add_argument("--warmup", type=int, default=0)
     parser.add_argument("--micro", help="Google Benchmark's output")
@@ -551,6 +616,8 @@ def main(argv=None):
     args.large = size_list(args.large)
     args.crlf = size_list(args.crlf)
     args.search = size_list(args.search)
+    args.far = size_list(args.far)
+    args.short = size_list(args.short)
     try:
         records = Records(read_lines(args.records))
     except (OSError, ValueError) as error:

@@ -5,7 +5,10 @@
 // --keys wrap|nowrap it presses End and types 20 characters (after turning
 // wrapping off through the window's right-click menu for nowrap), timing each
 // key until the window has answered two pings after it, then measures the
-// program's CPU over the next two seconds.
+// program's CPU over the next two seconds. With --keys far it types one
+// character at the end of the document (Ctrl+End) right after it is usable,
+// then one at its start (Ctrl+Home), each timed the same way, as are the two
+// moves.
 //
 // For large files: --middle X,Y,BUTTON clicks BUTTON at X,Y of the window (the
 // vertical scroll bar's middle, which jumps there) and then in the text before
@@ -77,7 +80,7 @@ struct TOptions {
   pid_t XServer = 0;
   double TimeoutMs = 120000;
   std::string SaveFile;
-  std::string Keys;  // "wrap" or "nowrap": the typing scenario
+  std::string Keys;  // "wrap", "nowrap" or "far": the typing scenario
   std::string Log = "/dev/null";
   std::string OpenKeys;  // with the window up and usable, these keys open the file
   int MiddleX = -1, MiddleY = -1, MiddleButton = 2, TextX = -1, TextY = -1;
@@ -213,10 +216,11 @@ class TWatch {
   void Advance();
   void StartSave();
   void RunKeys();
-  // Presses and releases Key (with Shift) through XTEST; then waits until
+  // Presses and releases Key (with Shift or Modifier held) through XTEST; then waits until
   // the window has answered two pings: the key and what it asked to paint
   // are done. Returns the milliseconds from the press, or -1.
-  double Key(KeySym Symbol, bool Shift = false);
+  double Key(KeySym Symbol, bool Shift = false, KeySym Modifier = 0);
+  void RunFarKeys();
   bool WaitForAnswer(size_t Ping, double Deadline);
   void Print(const std::string& Error);
   void StopProgram();
@@ -242,7 +246,7 @@ class TWatch {
   double FSaveStart = -1, FSaveDone = -1, FSaveQuiet = -1;
   TFileStamp FBeforeSave;
   long long FSizeBefore = -1;
-  double FEndMs = -1, FIdleCpuPercent = -1;
+  double FEndMs = -1, FHomeMs = -1, FIdleCpuPercent = -1;
   double FOpenStart = -1, FOpenUsable = -1;
   long FTypedPeakRss = -1, FSavedPeakRss = -1, FOpenPeakRss = -1;
   std::vector<double> FKeyMs;
@@ -329,9 +333,7 @@ bool TWatch::IsDialog(Window W) {
   return Dialog;
 }
 
-bool TWatch::Titled(Window W) {
-  return FOptions.Title.empty() || TitleOf(W).find(FOptions.Title) != std::string::npos;
-}
+bool TWatch::Titled(Window W) { return FOptions.Title.empty() || TitleOf(W).find(FOptions.Title) != std::string::npos; }
 
 // A top-level window that is the program's: its _NET_WM_PID names our child,
 // or (for a program that hands over to another process) its title names the file.
@@ -584,14 +586,15 @@ bool TWatch::WaitForAnswer(size_t Ping, double Deadline) {
   return true;
 }
 
-double TWatch::Key(KeySym Symbol, bool Shift) {
+double TWatch::Key(KeySym Symbol, bool Shift, KeySym Modifier) {
   const KeyCode Code = XKeysymToKeycode(FDisplay, Symbol);
-  const KeyCode ShiftCode = XKeysymToKeycode(FDisplay, XK_Shift_L);
+  if (Shift) Modifier = XK_Shift_L;
+  const KeyCode ModifierCode = Modifier ? XKeysymToKeycode(FDisplay, Modifier) : 0;
   const double Start = NowMs();
-  if (Shift) XTestFakeKeyEvent(FDisplay, ShiftCode, True, CurrentTime);
+  if (ModifierCode) XTestFakeKeyEvent(FDisplay, ModifierCode, True, CurrentTime);
   XTestFakeKeyEvent(FDisplay, Code, True, CurrentTime);
   XTestFakeKeyEvent(FDisplay, Code, False, CurrentTime);
-  if (Shift) XTestFakeKeyEvent(FDisplay, ShiftCode, False, CurrentTime);
+  if (ModifierCode) XTestFakeKeyEvent(FDisplay, ModifierCode, False, CurrentTime);
   XFlush(FDisplay);
   for (int i = 0; i < 2; ++i) {
     SendPing();
@@ -600,9 +603,29 @@ double TWatch::Key(KeySym Symbol, bool Shift) {
   return NowMs() - Start;
 }
 
+// The first key far from the last edit: at the end right after opening,
+// then at the start. FEndMs is the move to the end, FKeyMs the two keys and
+// the move to the start between them.
+void TWatch::RunFarKeys() {
+  FEndMs = Key(XK_End, false, XK_Control_L);
+  const double Keys[] = {Key(XK_x), Key(XK_Home, false, XK_Control_L), Key(XK_y)};
+  for (const double Ms : Keys) {
+    if (Ms < 0) {
+      FError = "a key was not answered";
+      return;
+    }
+  }
+  FKeyMs = {Keys[0], Keys[2]};
+  FHomeMs = Keys[1];
+}
+
 void TWatch::RunKeys() {
   XSetInputFocus(FDisplay, FWindow, RevertToParent, CurrentTime);
   XSync(FDisplay, False);
+  if (FOptions.Keys == "far") {
+    RunFarKeys();
+    return;
+  }
   if (FOptions.Keys == "nowrap") {
     // The right-click menu, by its key, and its Wrap Lines entry by its letter.
     Key(XK_Menu);
@@ -615,7 +638,9 @@ void TWatch::RunKeys() {
   FEndMs = Key(XK_End);
   const char* Typed = "the quick brown fox!";
   for (const char* C = Typed; *C; ++C) {
-    const double Ms = *C == ' ' ? Key(XK_space) : *C == '!' ? Key(XK_1, true) : Key(XStringToKeysym(std::string(1, *C).c_str()));
+    const double Ms = *C == ' '   ? Key(XK_space)
+                      : *C == '!' ? Key(XK_1, true)
+                                  : Key(XStringToKeysym(std::string(1, *C).c_str()));
     if (Ms < 0) {
       FError = "a key was not answered";
       return;
@@ -757,12 +782,13 @@ void TWatch::Print(const std::string& Error) {
     Out << ",\"save_ms\":" << SaveMs << ",\"save_settled_ms\":" << QuietAfter
         << ",\"save_freeze_ms\":" << (FSaveStart >= 0 ? LongestFreeze(FSaveStart, NowMs()) : -1)
         << ",\"save_dialog_freeze_ms\":" << (FSaveStart >= 0 ? LongestDialogFreeze(FSaveStart, NowMs()) : -1)
-        << ",\"saved_peak_rss_kib\":" << FSavedPeakRss
-        << ",\"size_before\":" << FSizeBefore << ",\"size_after\":" << StampOf(FOptions.SaveFile).Size;
+        << ",\"saved_peak_rss_kib\":" << FSavedPeakRss << ",\"size_before\":" << FSizeBefore
+        << ",\"size_after\":" << StampOf(FOptions.SaveFile).Size;
   }
   if (!FOptions.Keys.empty() && !FKeyMs.empty()) {
     std::vector<double> Sorted = FKeyMs;
     std::sort(Sorted.begin(), Sorted.end());
+    if (FHomeMs >= 0) Out << ",\"home_ms\":" << FHomeMs;
     Out << ",\"end_ms\":" << FEndMs << ",\"key_median_ms\":" << Sorted[Sorted.size() / 2]
         << ",\"key_max_ms\":" << Sorted.back() << ",\"idle_cpu_pct\":" << FIdleCpuPercent << ",\"keys_ms\":[";
     for (size_t i = 0; i < FKeyMs.size(); ++i) Out << (i ? "," : "") << FKeyMs[i];
@@ -790,7 +816,8 @@ void TWatch::StopProgram() {
 }
 
 const char* const Usage =
-    "Usage: xwatch [--title TEXT] [--xpid PID] [--timeout SECONDS] [--save FILE] [--keys wrap|nowrap] [--log FILE]\n"
+    "Usage: xwatch [--title TEXT] [--xpid PID] [--timeout SECONDS] [--save FILE] [--keys wrap|nowrap|far] [--log "
+    "FILE]\n"
     "              [--middle SCROLLX,SCROLLY,BUTTON,TEXTX,TEXTY|auto] [--open-keys KEYS] [--rss-cap MIB]\n"
     "              -- COMMAND [ARGS...]\n";
 
@@ -812,7 +839,7 @@ bool ParseOptions(int argc, char* argv[], TOptions& Options) {
       Options.TimeoutMs = std::atof(Value.c_str()) * 1000;
     else if (Arg == "--save")
       Options.SaveFile = Value;
-    else if (Arg == "--keys" && (Value == "wrap" || Value == "nowrap"))
+    else if (Arg == "--keys" && (Value == "wrap" || Value == "nowrap" || Value == "far"))
       Options.Keys = Value;
     else if (Arg == "--log")
       Options.Log = Value;
@@ -826,8 +853,7 @@ bool ParseOptions(int argc, char* argv[], TOptions& Options) {
       if (std::sscanf(Value.c_str(), "%d,%d,%d,%d,%d", &Options.MiddleX, &Options.MiddleY, &Options.MiddleButton,
                       &Options.TextX, &Options.TextY) != 5)
         return false;
-    }
-    else
+    } else
       return false;
   }
   for (; i < argc; ++i) Options.Command.emplace_back(argv[i]);

@@ -9,20 +9,24 @@
 #include <new>
 
 namespace {
-// Room made for edits at once, so that typing rarely moves the text after it.
-constexpr size_t MinGap = 64 * 1024;
-// Room made for new line starts at once.
-constexpr size_t MinIndexGap = 1024;
-
 size_t PageSize() {
   static const size_t Size = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
   return Size;
 }
 
-// The gap a text of Size bytes gets when it must grow: a share of the text,
-// so that a long session of typing moves the text after the caret seldom,
-// and small enough that the gap never weighs much beside the text.
-size_t GapFor(size_t Size, size_t Length) { return std::max({Length, MinGap, Size / 64}); }
+// Room a block gets at its end when it must grow, so that typing fills
+// it for a while before the block moves again.
+size_t SlackFor(size_t BlockSize) { return std::max<size_t>(16, BlockSize / 8); }
+
+// Whole pages within [Data, Data + Length) go back to the system.
+void ReleasePages(char* Data, size_t Length) {
+  const size_t Page = PageSize();
+  const auto From = (reinterpret_cast<uintptr_t>(Data) + Page - 1) / Page * Page;
+  const auto To = (reinterpret_cast<uintptr_t>(Data) + Length) / Page * Page;
+  if (To > From) ::madvise(reinterpret_cast<void*>(From), To - From, MADV_DONTNEED);
+}
+
+size_t CountLfs(std::string_view Text) { return static_cast<size_t>(std::count(Text.begin(), Text.end(), '\n')); }
 }  // namespace
 
 TMappedBytes::TMappedBytes(TMappedBytes&& Other) noexcept
@@ -61,133 +65,253 @@ void TMappedBytes::Resize(size_t Bytes) {
   FCapacity = Bytes;
 }
 
+TTextBuffer::TTextBuffer(size_t BlockSize) : FBlockSize(std::clamp<size_t>(BlockSize, 1, DefaultBlockSize)) {}
+
+TTextBuffer::~TTextBuffer() = default;
+
 TTextBuffer::TTextBuffer(TTextBuffer&& Other) noexcept { *this = std::move(Other); }
 
 TTextBuffer& TTextBuffer::operator=(TTextBuffer&& Other) noexcept {
   if (this == &Other) return *this;
-  FData = std::move(Other.FData);
-  FGapStart = std::exchange(Other.FGapStart, 0);
-  FGapEnd = std::exchange(Other.FGapEnd, 0);
-  FStarts = std::move(Other.FStarts);
-  FIndexGapStart = std::exchange(Other.FIndexGapStart, 0);
-  FIndexGapEnd = std::exchange(Other.FIndexGapEnd, 0);
-  FLongestLine = std::exchange(Other.FLongestLine, 0);
+  // The blocks go before the mapping some of them lie in.
+  FBlockSize = Other.FBlockSize;
+  FBlocks = std::exchange(Other.FBlocks, {});
+  FSplit = std::exchange(Other.FSplit, 0);
+  FSize = std::exchange(Other.FSize, 0);
+  FBreakCount = std::exchange(Other.FBreakCount, 0);
+  FHint.store(Other.FHint.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
+  FLoad = std::move(Other.FLoad);
+  FLoadedBlocks = std::exchange(Other.FLoadedBlocks, 0);
+  FLoadLive = std::exchange(Other.FLoadLive, {});
+  FBuilding = std::exchange(Other.FBuilding, false);
+  FBuilt = std::exchange(Other.FBuilt, 0);
   FLastLineStart = std::exchange(Other.FLastLineStart, 0);
+  FBuildLfs = std::exchange(Other.FBuildLfs, {});
+  FLongestLine = std::exchange(Other.FLongestLine, 0);
   FStyle = std::exchange(Other.FStyle, TLineBreak::LF);
   FBreaks = std::exchange(Other.FBreaks, {});
   return *this;
 }
 
-std::pair<std::string_view, std::string_view> TTextBuffer::Pieces() const {
-  const char* Data = FData.Data();
-  return {std::string_view(Data, FGapStart), std::string_view(Data + FGapEnd, FData.Capacity() - FGapEnd)};
+// ---- Finding blocks ----
+
+size_t TTextBuffer::BlockOf(size_t Pos) const {
+  const size_t Count = FBlocks.size();
+  if (Count == 0) return 0;
+  // Readers go forward a block at a time: the block found last, or the next.
+  const size_t Hint = FHint.load(std::memory_order_relaxed);
+  for (size_t I = Hint; I < Count && I <= Hint + 1; ++I) {
+    const size_t Start = BlockStart(I);
+    if (Pos < Start) break;
+    if (Pos - Start < FBlocks[I].Size || I + 1 == Count) {
+      if (I != Hint) FHint.store(I, std::memory_order_relaxed);
+      return I;
+    }
+  }
+  // The last block that starts at or before Pos.
+  size_t Lo = 0, Hi = Count - 1;
+  while (Lo < Hi) {
+    const size_t Mid = Lo + (Hi - Lo + 1) / 2;
+    if (BlockStart(Mid) <= Pos)
+      Lo = Mid;
+    else
+      Hi = Mid - 1;
+  }
+  FHint.store(Lo, std::memory_order_relaxed);
+  return Lo;
+}
+
+size_t TTextBuffer::BlockOfBreak(size_t Break) const {
+  const size_t Count = FBlocks.size();
+  const size_t Hint = FHint.load(std::memory_order_relaxed);
+  for (size_t I = Hint; I < Count && I <= Hint + 1; ++I) {
+    const size_t Line = BlockLine(I);
+    if (Break < Line) break;
+    if (Break - Line < FBlocks[I].Lfs.size()) {
+      if (I != Hint) FHint.store(I, std::memory_order_relaxed);
+      return I;
+    }
+  }
+  // The last block with at most Break breaks before it: it holds that
+  // break, as a block without breaks has the next one's count.
+  size_t Lo = 0, Hi = Count - 1;
+  while (Lo < Hi) {
+    const size_t Mid = Lo + (Hi - Lo + 1) / 2;
+    if (BlockLine(Mid) <= Break)
+      Lo = Mid;
+    else
+      Hi = Mid - 1;
+  }
+  FHint.store(Lo, std::memory_order_relaxed);
+  return Lo;
+}
+
+char TTextBuffer::AtFar(size_t Pos) const {
+  if (Pos >= FSize) return '\0';
+  const size_t I = BlockOf(Pos);
+  return FBlocks[I].ByteAt(Pos - BlockStart(I));
+}
+
+size_t TTextBuffer::LineStart(size_t Line) const {
+  if (Line == 0) return 0;
+  if (Line > FBreakCount) return FSize;
+  const size_t I = BlockOfBreak(Line - 1);
+  return BlockStart(I) + FBlocks[I].Lfs[Line - 1 - BlockLine(I)] + 1;
+}
+
+size_t TTextBuffer::LineOf(size_t Pos) const {
+  if (FBlocks.empty()) return 0;
+  Pos = std::min(Pos, FSize);
+  const size_t I = BlockOf(Pos);
+  const std::vector<uint16_t>& Lfs = FBlocks[I].Lfs;
+  // The breaks before Pos: a break belongs to the line it ends.
+  const size_t Offset = Pos - BlockStart(I);
+  const auto Before = std::lower_bound(Lfs.begin(), Lfs.end(), Offset,
+                                       [](uint16_t Lf, size_t At) { return static_cast<size_t>(Lf) < At; });
+  return BlockLine(I) + static_cast<size_t>(Before - Lfs.begin());
+}
+
+// ---- Reading ----
+
+TTextPieces TTextBuffer::Pieces(size_t Pos, size_t Length) const {
+  Pos = std::min(Pos, FSize);
+  const size_t End = Pos + std::min(Length, FSize - Pos);
+  return {this, Pos == End ? 0 : BlockOf(Pos), Pos, End};
+}
+
+TTextPiece TTextBuffer::PieceAt(size_t Pos) const {
+  if (Pos >= FSize) return {FSize, {}};
+  const size_t I = BlockOf(Pos);
+  const TBlock& B = FBlocks[I];
+  const size_t Start = BlockStart(I), Offset = Pos - Start;
+  return {Start + (Offset < B.GapAt ? 0 : B.GapAt), B.HalfAt(Offset)};
 }
 
 std::string TTextBuffer::Substr(size_t Pos, size_t Length) const {
-  Pos = std::min(Pos, Size());
-  Length = std::min(Length, Size() - Pos);
-  const auto [Before, After] = Pieces();
   std::string Result;
-  Result.reserve(Length);
-  if (Pos < Before.size()) Result.append(Before.substr(Pos, Length));
-  const size_t Done = Result.size();
-  if (Done < Length) Result.append(After.substr(Pos + Done - Before.size(), Length - Done));
+  const TTextPieces Range = Pieces(Pos, Length);
+  size_t Total = 0;
+  for (const TTextPiece& Piece : Range) Total += Piece.Text.size();
+  Result.reserve(Total);
+  for (const TTextPiece& Piece : Range) Result.append(Piece.Text);
   return Result;
 }
 
 bool TTextBuffer::Equals(std::string_view Other) const {
-  if (Other.size() != Size()) return false;
-  const auto [Before, After] = Pieces();
-  return Before == Other.substr(0, Before.size()) && After == Other.substr(Before.size());
+  if (Other.size() != FSize) return false;
+  for (const TTextPiece& Piece : Pieces(0, FSize))
+    if (Other.substr(Piece.Pos, Piece.Text.size()) != Piece.Text) return false;
+  return true;
 }
 
 bool TTextBuffer::Equals(const TTextBuffer& Other) const {
-  if (Other.Size() != Size()) return false;
+  if (Other.Size() != FSize) return false;
   // Piece against piece, without a copy of either text.
-  const auto [Before, After] = Pieces();
-  const auto [OtherBefore, OtherAfter] = Other.Pieces();
-  const std::string_view Mine[] = {Before, After}, Theirs[] = {OtherBefore, OtherAfter};
-  size_t I = 0, J = 0, AtI = 0, AtJ = 0;
-  while (I < 2 && J < 2) {
-    if (AtI == Mine[I].size()) {
-      ++I, AtI = 0;
-      continue;
+  for (const TTextPiece& Piece : Pieces(0, FSize)) {
+    std::string_view Mine = Piece.Text;
+    size_t At = Piece.Pos;
+    while (!Mine.empty()) {
+      const TTextPiece Theirs = Other.PieceAt(At);
+      const std::string_view Part = Theirs.Text.substr(At - Theirs.Pos, Mine.size());
+      if (Mine.substr(0, Part.size()) != Part) return false;
+      Mine.remove_prefix(Part.size());
+      At += Part.size();
     }
-    if (AtJ == Theirs[J].size()) {
-      ++J, AtJ = 0;
-      continue;
-    }
-    const size_t N = std::min(Mine[I].size() - AtI, Theirs[J].size() - AtJ);
-    if (Mine[I].substr(AtI, N) != Theirs[J].substr(AtJ, N)) return false;
-    AtI += N;
-    AtJ += N;
   }
   return true;
 }
 
+// ---- Building ----
+
 void TTextBuffer::Assign(std::string_view Value, TLineBreak Style, TBreakRecords Breaks) {
-  *this = TTextBuffer();
-  Room(Value.size() + GapFor(Value.size(), 0));
-  AppendText(Value.data(), Value.size());
+  *this = TTextBuffer(FBlockSize);
+  if (!Value.empty()) {
+    Room(Value.size());
+    AppendText(Value.data(), Value.size());
+  }
   EndBuild(Style, std::move(Breaks));
 }
 
 char* TTextBuffer::Room(size_t Length) {
-  MoveGap(Size());
-  if (GapLength() < Length) {
-    // Grows by doubling while a text is built: only address space, as pages
-    // not yet written cost nothing, and EndBuild gives back what is left over.
-    FData.Resize(std::max(FGapStart + Length, 2 * FData.Capacity()));
-    FGapEnd = FData.Capacity();
+  if (!FBuilding) {
+    *this = TTextBuffer(FBlockSize);
+    FBuilding = true;
   }
-  return FData.Data() + FGapStart;
+  if (FLoad.Capacity() - FBuilt < Length)
+    // Doubling: only address space, as pages not yet written cost nothing,
+    // and EndBuild gives back what is left over.
+    FLoad.Resize(std::max(FBuilt + Length, 2 * FLoad.Capacity()));
+  return FLoad.Data() + FBuilt;
 }
 
 void TTextBuffer::AppendText(const char* Source, size_t Length) {
   // Bytes a reader put in the room stay found where the storage moves.
-  const auto Old = reinterpret_cast<uintptr_t>(FData.Data()), From = reinterpret_cast<uintptr_t>(Source);
-  const bool InRoom = FData.Data() && From >= Old && From < Old + FData.Capacity();
+  const auto Old = reinterpret_cast<uintptr_t>(FLoad.Data()), From = reinterpret_cast<uintptr_t>(Source);
+  const bool InRoom = FBuilding && FLoad.Data() && From >= Old && From < Old + FLoad.Capacity();
   char* const Data = Room(Length);
-  if (InRoom) Source = FData.Data() + (From - Old);
+  if (InRoom) Source = FLoad.Data() + (From - Old);
   if (Source != Data && Length != 0) std::memmove(Data, Source, Length);
-  MoveIndexGap(LineCount() - 1);
-  const size_t Base = FGapStart;
-  FGapStart += Length;
+  // The text lies in slots of the block size; each "\n" is indexed in the
+  // slot it falls in, which is closed as a block once full. The loop keeps
+  // its counts in locals: it runs once a line of the whole file.
+  const size_t Base = FBuilt;
+  FBuilt += Length;
+  FSize = FBuilt;
+  if (FBuildLfs.capacity() < FBlockSize) FBuildLfs.reserve(FBlockSize);
+  size_t SlotStart = FBlocks.size() * FBlockSize, Breaks = FBreakCount, LastStart = FLastLineStart,
+         Longest = FLongestLine;
   const char* P = Data;
   const char* const End = Data + Length;
   while (P < End) {
     const auto* Lf = static_cast<const char*>(std::memchr(P, '\n', static_cast<size_t>(End - P)));
     if (!Lf) break;
-    const size_t Start = Base + static_cast<size_t>(Lf - Data) + 1;
-    FLongestLine = std::max(FLongestLine, Start - 1 - FLastLineStart);
-    if (FIndexGapStart == FIndexGapEnd) {
-      // Doubling while built, as for the text.
-      const size_t Count = LineCount() - 1;
-      FStarts.Resize(std::max<size_t>(MinIndexGap, 2 * Count) * sizeof(size_t));
-      FIndexGapEnd = FStarts.Capacity() / sizeof(size_t);
+    const size_t At = Base + static_cast<size_t>(Lf - Data);
+    if (At >= SlotStart + FBlockSize) {
+      FBreakCount = Breaks;
+      while (At >= SlotStart + FBlockSize) CloseBuildBlock(SlotStart += FBlockSize);
     }
-    Starts()[FIndexGapStart++] = Start;
-    FLastLineStart = Start;
+    FBuildLfs.push_back(static_cast<uint16_t>(At - SlotStart));
+    ++Breaks;
+    Longest = std::max(Longest, At - LastStart);
+    LastStart = At + 1;
     P = Lf + 1;
   }
-  FLongestLine = std::max(FLongestLine, FGapStart - FLastLineStart);
+  FBreakCount = Breaks;
+  FLastLineStart = LastStart;
+  FLongestLine = std::max(Longest, FBuilt - LastStart);
+  while (FBuilt >= SlotStart + FBlockSize) CloseBuildBlock(SlotStart += FBlockSize);
+}
+
+// The slot being filled becomes a block that ends at End; its data is found
+// when the mapping has stopped moving.
+void TTextBuffer::CloseBuildBlock(size_t End) {
+  TBlock B;
+  B.Start = FBlocks.size() * FBlockSize;
+  B.Size = B.Capacity = B.GapAt = static_cast<uint32_t>(End - B.Start);
+  B.Line = FBreakCount - FBuildLfs.size();
+  B.Lfs.assign(FBuildLfs.begin(), FBuildLfs.end());  // no room to spare
+  FBuildLfs.clear();
+  FBlocks.push_back(std::move(B));
 }
 
 void TTextBuffer::EndBuild(TLineBreak Style, TBreakRecords Breaks) {
-  // What was reserved beyond a gap for typing goes back; the index keeps
-  // only a little room.
-  MoveGap(Size());
-  const size_t Wanted = Size() + GapFor(Size(), 0);
-  if (FData.Capacity() > Wanted) FData.Resize(Wanted);
-  FGapEnd = FData.Capacity();
-  MoveIndexGap(LineCount() - 1);
-  const size_t Count = LineCount() - 1;
-  FStarts.Resize((Count + std::max(MinIndexGap, Count / 64)) * sizeof(size_t));
-  FIndexGapEnd = FStarts.Capacity() / sizeof(size_t);
-  FLastLineStart = 0;
+  if (!FBuilding) *this = TTextBuffer(FBlockSize);
+  if (FBuilt > FBlocks.size() * FBlockSize) CloseBuildBlock(FBuilt);
+  // What was reserved beyond the text goes back.
+  FLoad.Resize(FBuilt);
+  for (size_t I = 0; I < FBlocks.size(); ++I) FBlocks[I].Data = FLoad.Data() + I * FBlockSize;
+  FBlocks.shrink_to_fit();
+  FLoadedBlocks = FBlocks.size();
+  FLoadLive.assign((FBuilt + LoadChunk() - 1) / LoadChunk(), 0);
+  for (size_t I = 0; I < FBlocks.size(); ++I) ++FLoadLive[I * FBlockSize / LoadChunk()];
+  FSplit = FBlocks.size();
+  FSize = FBuilt;
+  FBuilding = false;
+  FBuilt = FLastLineStart = 0;
+  FBuildLfs = {};
+  FHint.store(0, std::memory_order_relaxed);
   FStyle = Style;
-  const size_t BreakCount = LineCount() - 1;
-  std::erase_if(Breaks, [&](const TBreakRecord& R) { return R.Line >= BreakCount || R.Break == Style; });
+  std::erase_if(Breaks, [&](const TBreakRecord& R) { return R.Line >= FBreakCount || R.Break == Style; });
   const auto ByLine = [](const TBreakRecord& A, const TBreakRecord& B) { return A.Line < B.Line; };
   if (!std::is_sorted(Breaks.begin(), Breaks.end(), ByLine)) std::stable_sort(Breaks.begin(), Breaks.end(), ByLine);
   Breaks.erase(std::unique(Breaks.begin(), Breaks.end(),
@@ -195,6 +319,8 @@ void TTextBuffer::EndBuild(TLineBreak Style, TBreakRecords Breaks) {
                Breaks.end());
   FBreaks = std::move(Breaks);
 }
+
+// ---- Editing ----
 
 void TTextBuffer::Replace(size_t Pos, size_t Length, std::string_view Value) {
   static const TBreakRecords None;
@@ -211,19 +337,196 @@ void TTextBuffer::ReplaceKeepingBreaks(size_t Pos, size_t Length, std::string_vi
   Length = std::min(Length, Size() - Pos);
   const size_t FirstLine = LineOf(Pos);
   const size_t RemovedBreaks = LineOf(Pos + Length) - FirstLine;
-  // The starts up to Pos stay before the index gap; those of the removed
-  // breaks go; the rest, counted from the end, need nothing.
-  MoveIndexGap(FirstLine);
-  FIndexGapEnd += RemovedBreaks;
-  MoveGap(Pos);
-  FGapEnd += Length;  // the replaced bytes join the gap
-  EnsureGap(Value.size());
-  if (!Value.empty()) std::memcpy(FData.Data() + FGapStart, Value.data(), Value.size());
-  FGapStart += Value.size();
-  ReindexAfterReplace(Pos, Length, Value);
+  ReplaceText(Pos, Length, Value);
+  const size_t LastLine = LineOf(Pos + Value.size());
+  for (size_t Line = FirstLine; Line <= LastLine; ++Line)
+    FLongestLine = std::max(FLongestLine, LineEnd(Line) - LineStart(Line));
   // A text of one style has no records to move: the common case costs nothing.
-  if (!FBreaks.empty() || !Restored.empty())
-    MoveBreaks(FirstLine, RemovedBreaks, static_cast<size_t>(std::count(Value.begin(), Value.end(), '\n')), Restored);
+  if (!FBreaks.empty() || !Restored.empty()) MoveBreaks(FirstLine, RemovedBreaks, CountLfs(Value), Restored);
+}
+
+// The blocks up to the one edited keep their keys from the start of the
+// text, those after from its end; the entries between the old split and the
+// new change their reference.
+void TTextBuffer::MoveSplit(size_t Index) {
+  while (FSplit < Index) {
+    TBlock& B = FBlocks[FSplit++];
+    B.Start = FSize - B.Start;
+    B.Line = FBreakCount - B.Line;
+  }
+  while (FSplit > Index) {
+    TBlock& B = FBlocks[--FSplit];
+    B.Start = FSize - B.Start;
+    B.Line = FBreakCount - B.Line;
+  }
+}
+
+void TTextBuffer::ReplaceText(size_t Pos, size_t Length, std::string_view Value) {
+  const size_t Count = FBlocks.size();
+  if (Count == 0) {
+    if (!Value.empty()) {
+      const std::string_view Parts[] = {Value};
+      RewriteBlocks(0, 0, Parts);
+    }
+    return;
+  }
+  // Typed at a block's start, text goes to the end of the block before.
+  size_t First = BlockOf(Pos);
+  if (First > 0 && Pos == BlockStart(First)) --First;
+  const size_t Last = Length != 0 ? BlockOf(Pos + Length - 1) : First;
+  const size_t Offset = Pos - BlockStart(First), EndOffset = Pos + Length - BlockStart(Last);
+  if (First == Last) {
+    const size_t NewSize = FBlocks[First].Size - Length + Value.size();
+    if (NewSize != 0 && NewSize <= MaxBlock() && (NewSize >= MinBlock() || Count == 1)) {
+      MoveSplit(First + 1);
+      EditInBlock(FBlocks[First], Offset, Length, Value);
+      FSize = FSize - Length + Value.size();
+      return;
+    }
+  }
+  // The blocks from First to Last give way to new ones, made of what is
+  // left of them and Value; a small remainder takes a neighbour in.
+  // Each block read is made one run of bytes, its gap moved to its end.
+  const auto Whole = [this](size_t I) {
+    TBlock& B = FBlocks[I];
+    B.MoveGap(B.Size);
+    return std::string_view(B.Data, B.Size);
+  };
+  const std::string_view A = Whole(First), B = Whole(Last);
+  std::string_view Parts[] = {{}, A.substr(0, Offset), Value, B.substr(EndOffset), {}};
+  size_t From = First, To = Last + 1;
+  const size_t Total = Parts[1].size() + Value.size() + Parts[3].size();
+  if (Total != 0 && Total < MinBlock()) {
+    if (From > 0) {
+      --From;
+      Parts[0] = Whole(From);
+    } else if (To < Count) {
+      Parts[4] = Whole(To);
+      ++To;
+    }
+  }
+  MoveSplit(To);
+  RewriteBlocks(From, To, Parts);
+}
+
+void TTextBuffer::TBlock::MoveGap(size_t To) {
+  const size_t Length = Gap();
+  if (Length != 0 && To < GapAt)
+    std::memmove(Data + To + Length, Data + To, GapAt - To);
+  else if (Length != 0 && To > GapAt)
+    std::memmove(Data + GapAt, Data + GapAt + Length, To - GapAt);
+  GapAt = static_cast<uint32_t>(To);
+}
+
+// Offset and Length within B, which stays within the block sizes. The
+// gap moves to the edit: edits one after the other along a block (typing,
+// a replace of every match) move only the bytes between them.
+void TTextBuffer::EditInBlock(TBlock& B, size_t Offset, size_t Length, std::string_view Value) {
+  const size_t OldSize = B.Size, NewSize = OldSize - Length + Value.size();
+  const size_t TailFrom = Offset + Length;
+  if (NewSize > B.Capacity) {
+    // Moved to memory of its own with room to grow: the gap after Value.
+    const size_t Capacity = NewSize + SlackFor(FBlockSize);
+    auto Own = std::make_unique_for_overwrite<char[]>(Capacity);
+    B.MoveGap(B.Size);
+    const size_t TailLength = OldSize - TailFrom;
+    std::memcpy(Own.get(), B.Data, Offset);
+    if (!Value.empty()) std::memcpy(Own.get() + Offset, Value.data(), Value.size());
+    if (TailLength != 0) std::memcpy(Own.get() + Capacity - TailLength, B.Data + TailFrom, TailLength);
+    Release(B);
+    B.Own = std::move(Own);
+    B.Data = B.Own.get();
+    B.Capacity = static_cast<uint32_t>(Capacity);
+  } else {
+    // The removed bytes, right after the gap, join it; Value fills it from its start.
+    B.MoveGap(Offset);
+    if (!Value.empty()) std::memcpy(B.Data + Offset, Value.data(), Value.size());
+  }
+  B.GapAt = static_cast<uint32_t>(Offset + Value.size());
+  B.Size = static_cast<uint32_t>(NewSize);
+  // The breaks removed go, those after move along, the new ones come in.
+  std::vector<uint16_t>& Lfs = B.Lfs;
+  const auto Gone = std::lower_bound(Lfs.begin(), Lfs.end(), Offset,
+                                     [](uint16_t Lf, size_t At) { return static_cast<size_t>(Lf) < At; });
+  const auto Kept =
+      std::lower_bound(Gone, Lfs.end(), TailFrom, [](uint16_t Lf, size_t At) { return static_cast<size_t>(Lf) < At; });
+  if (Value.size() != Length)
+    for (auto It = Kept; It != Lfs.end(); ++It) *It = static_cast<uint16_t>(*It + Value.size() - Length);
+  const size_t Removed = static_cast<size_t>(Kept - Gone);
+  std::vector<uint16_t> Added;
+  for (size_t I = Value.find('\n'); I != std::string_view::npos; I = Value.find('\n', I + 1))
+    Added.push_back(static_cast<uint16_t>(Offset + I));
+  const auto At = Lfs.erase(Gone, Kept);
+  Lfs.insert(At, Added.begin(), Added.end());
+  FBreakCount = FBreakCount - Removed + Added.size();
+}
+
+// Blocks [From, To), the directory split at To, give way to new blocks of
+// the bytes of Parts in turn: one if they fit in one, else of the block size.
+void TTextBuffer::RewriteBlocks(size_t From, size_t To, std::span<const std::string_view> Parts) {
+  size_t Total = 0, OldBytes = 0, OldBreaks = 0;
+  for (const std::string_view Part : Parts) Total += Part.size();
+  for (size_t I = From; I < To; ++I) OldBytes += FBlocks[I].Size, OldBreaks += FBlocks[I].Lfs.size();
+  const size_t Count = Total == 0 ? 0 : Total <= MaxBlock() ? 1 : (Total + FBlockSize - 1) / FBlockSize;
+  const size_t Start = From < FBlocks.size() ? BlockStart(From) : FSize;
+  const size_t Line = From < FBlocks.size() ? BlockLine(From) : FBreakCount;
+  std::vector<TBlock> Made(Count);
+  size_t Part = 0, PartAt = 0, At = Start, Breaks = 0;
+  for (size_t K = 0; K < Count; ++K) {
+    TBlock& B = Made[K];
+    const size_t Size = Total / Count + (K < Total % Count ? 1 : 0);
+    // A lone block is where typing goes on; many are a paste, kept tight.
+    const size_t Capacity = Count == 1 ? Size + SlackFor(FBlockSize) : Size;
+    B.Own = std::make_unique_for_overwrite<char[]>(Capacity);
+    B.Data = B.Own.get();
+    B.Size = B.GapAt = static_cast<uint32_t>(Size);
+    B.Capacity = static_cast<uint32_t>(Capacity);
+    B.Start = At;
+    B.Line = Line + Breaks;
+    for (size_t Done = 0; Done < Size;) {
+      while (PartAt == Parts[Part].size()) ++Part, PartAt = 0;
+      const size_t N = std::min(Size - Done, Parts[Part].size() - PartAt);
+      std::memcpy(B.Data + Done, Parts[Part].data() + PartAt, N);
+      Done += N;
+      PartAt += N;
+    }
+    for (const char* P = B.Data;
+         const auto* Lf = static_cast<const char*>(std::memchr(P, '\n', static_cast<size_t>(B.Data + Size - P)));
+         P = Lf + 1)
+      B.Lfs.push_back(static_cast<uint16_t>(Lf - B.Data));
+    At += Size;
+    Breaks += B.Lfs.size();
+  }
+  for (size_t I = From; I < To; ++I) Release(FBlocks[I]);
+  const size_t Old = To - From, Kept = std::min(Old, Count);
+  std::move(Made.begin(), Made.begin() + static_cast<std::ptrdiff_t>(Kept),
+            FBlocks.begin() + static_cast<std::ptrdiff_t>(From));
+  const auto After = FBlocks.begin() + static_cast<std::ptrdiff_t>(From + Kept);
+  if (Count > Old)
+    FBlocks.insert(After, std::make_move_iterator(Made.begin() + static_cast<std::ptrdiff_t>(Kept)),
+                   std::make_move_iterator(Made.end()));
+  else
+    FBlocks.erase(After, After + static_cast<std::ptrdiff_t>(Old - Count));
+  FSplit = From + Count;
+  FSize = FSize - OldBytes + Total;
+  FBreakCount = FBreakCount - OldBreaks + Breaks;
+  FHint.store(std::min(From, FBlocks.empty() ? 0 : FBlocks.size() - 1), std::memory_order_relaxed);
+}
+
+// A block's bytes go: its memory, or its pages of the load mapping, which
+// itself goes with the last of them.
+void TTextBuffer::Release(TBlock& B) {
+  if (B.Own) {
+    B.Own.reset();
+  } else if (B.Data) {
+    const size_t Chunk = LoadChunk(), I = static_cast<size_t>(B.Data - FLoad.Data()) / Chunk;
+    if (--FLoadLive[I] == 0) ReleasePages(FLoad.Data() + I * Chunk, std::min(Chunk, FLoad.Capacity() - I * Chunk));
+    if (--FLoadedBlocks == 0) {
+      FLoad.Resize(0);
+      FLoadLive = {};
+    }
+  }
+  B.Data = nullptr;
 }
 
 // The breaks of lines FirstLine to FirstLine + Removed - 1 went; Inserted new
@@ -260,81 +563,4 @@ TLineBreak TTextBuffer::BreakOf(size_t Line) const {
   const auto It = std::lower_bound(FBreaks.begin(), FBreaks.end(), Line,
                                    [](const TBreakRecord& R, size_t L) { return R.Line < L; });
   return It != FBreaks.end() && It->Line == Line ? It->Break : FStyle;
-}
-
-size_t TTextBuffer::LineOf(size_t Pos) const {
-  // The number of line starts at or before Pos, by bisection over both
-  // sides of the index gap.
-  size_t Lo = 0, Hi = LineCount() - 1;
-  while (Lo < Hi) {
-    const size_t Mid = Lo + (Hi - Lo + 1) / 2;
-    if (LineStart(Mid) <= Pos)
-      Lo = Mid;
-    else
-      Hi = Mid - 1;
-  }
-  return Lo;
-}
-
-std::string_view TTextBuffer::Contiguous() {
-  MoveGap(Size());
-  return std::string_view(FData.Data(), Size());
-}
-
-void TTextBuffer::MoveGap(size_t Pos) {
-  char* Base = FData.Data();
-  if (Pos < FGapStart) {
-    const size_t Count = FGapStart - Pos;
-    std::memmove(Base + FGapEnd - Count, Base + Pos, Count);
-    FGapStart -= Count;
-    FGapEnd -= Count;
-  } else if (Pos > FGapStart) {
-    const size_t Count = Pos - FGapStart;
-    std::memmove(Base + FGapStart, Base + FGapEnd, Count);
-    FGapStart += Count;
-    FGapEnd += Count;
-  }
-}
-
-void TTextBuffer::EnsureGap(size_t Length) {
-  if (GapLength() >= Length) return;
-  // The mapping grows in place or moves its pages; only the text after the
-  // gap is moved, to the new end.
-  const size_t OldCapacity = FData.Capacity();
-  FData.Resize(Size() + GapFor(Size(), Length));
-  const size_t After = OldCapacity - FGapEnd;
-  char* Base = FData.Data();
-  if (After != 0) std::memmove(Base + FData.Capacity() - After, Base + FGapEnd, After);
-  FGapEnd = FData.Capacity() - After;
-}
-
-// Index entries [0, Index) are from the start, the rest from the end; the
-// entries that cross the gap change their reference.
-void TTextBuffer::MoveIndexGap(size_t Index) {
-  size_t* S = Starts();
-  const size_t Total = Size();
-  while (FIndexGapStart > Index) S[--FIndexGapEnd] = Total - S[--FIndexGapStart];
-  while (FIndexGapStart < Index) S[FIndexGapStart++] = Total - S[FIndexGapEnd++];
-}
-
-void TTextBuffer::EnsureIndexGap(size_t Count) {
-  if (IndexGapLength() >= Count) return;
-  const size_t OldCapacity = FStarts.Capacity() / sizeof(size_t);
-  const size_t Lines = LineCount() - 1;
-  FStarts.Resize((Lines + std::max({Count, MinIndexGap, Lines / 64})) * sizeof(size_t));
-  const size_t NewCapacity = FStarts.Capacity() / sizeof(size_t);
-  const size_t After = OldCapacity - FIndexGapEnd;
-  if (After != 0) std::memmove(Starts() + NewCapacity - After, Starts() + FIndexGapEnd, After * sizeof(size_t));
-  FIndexGapEnd = NewCapacity - After;
-}
-
-// Each inserted line break adds a start before the index gap.
-void TTextBuffer::ReindexAfterReplace(size_t Pos, size_t, std::string_view Inserted) {
-  EnsureIndexGap(static_cast<size_t>(std::count(Inserted.begin(), Inserted.end(), '\n')));
-  size_t* S = Starts();
-  for (size_t i = Inserted.find('\n'); i != std::string_view::npos; i = Inserted.find('\n', i + 1))
-    S[FIndexGapStart++] = Pos + i + 1;
-  const size_t FirstLine = LineOf(Pos), LastLine = LineOf(Pos + Inserted.size());
-  for (size_t Line = FirstLine; Line <= LastLine; ++Line)
-    FLongestLine = std::max(FLongestLine, LineEnd(Line) - LineStart(Line));
 }

@@ -300,7 +300,8 @@ void TTextLoader::Normalise(char* Text, size_t Length, bool AtEnd) {
   char* Q = const_cast<char*>(LfStyle ? NextCr : std::min(NextCr, NextLf));
   char* Out = Q;
   size_t Line = FBuffer.LineCount() - 1;
-  if (Q != End && FStyleKnown) Line += static_cast<size_t>(std::count(static_cast<const char*>(Text), static_cast<const char*>(Q), '\n'));
+  if (Q != End && FStyleKnown)
+    Line += static_cast<size_t>(std::count(static_cast<const char*>(Text), static_cast<const char*>(Q), '\n'));
   while (Q < End) {
     if (FStyleKnown && FFormat.LineBreak == TLineBreak::LF && NextCr == End) {
       // Nothing after here needs a change: moved whole.
@@ -350,25 +351,37 @@ void TTextLoader::Finish() {
 // ---- Saving ----
 
 TTextEncoder::TTextEncoder(const TTextBuffer& Buffer, const TTextFormat& Format, size_t BlockSize)
-    : FFormat(Format), FBreaks(Buffer.Breaks()), FBlockSize(std::max<size_t>(BlockSize, 1)) {
-  std::tie(FPieces[0], FPieces[1]) = Buffer.Pieces();
-  FTotal = Buffer.Size();
-}
+    : FBuffer(&Buffer),
+      FTotal(Buffer.Size()),
+      FFormat(Format),
+      FBreaks(Buffer.Breaks()),
+      FBlockSize(std::max<size_t>(BlockSize, 1)) {}
 
 TTextEncoder::TTextEncoder(std::string_view Text, const TTextFormat& Format, const TBreakRecords& Breaks,
                            size_t BlockSize)
-    : FPieces{Text, {}}, FTotal(Text.size()), FFormat(Format), FBreaks(Breaks),
-      FBlockSize(std::max<size_t>(BlockSize, 1)) {}
+    : FText(Text), FTotal(Text.size()), FFormat(Format), FBreaks(Breaks), FBlockSize(std::max<size_t>(BlockSize, 1)) {}
 
 double TTextEncoder::Progress() const {
   return FTotal == 0 ? 1 : static_cast<double>(FDone) / static_cast<double>(FTotal);
 }
 
+// The text as it lies, a block at most at a time: a buffer's pieces are
+// joined up to a block, so that a save writes large blocks (a character or
+// a CRLF may still stand across two blocks).
 std::string_view TTextEncoder::NextPiece() {
-  while (FPiece < 2 && FAt == FPieces[FPiece].size()) ++FPiece, FAt = 0;
-  if (FPiece == 2) return {};
-  const std::string_view Piece = FPieces[FPiece].substr(FAt, FBlockSize);
-  FAt += Piece.size();
+  if (FDone >= FTotal) return {};
+  std::string_view Piece;
+  if (FBuffer) {
+    const TTextPiece Whole = FBuffer->PieceAt(FDone);
+    Piece = Whole.Text.substr(FDone - Whole.Pos, FBlockSize);
+    if (Piece.size() < FBlockSize && FDone + Piece.size() < FTotal) {
+      FGathered.clear();
+      for (const TTextPiece& Part : FBuffer->Pieces(FDone, FBlockSize)) FGathered.append(Part.Text);
+      Piece = FGathered;
+    }
+  } else {
+    Piece = FText.substr(FDone, FBlockSize);
+  }
   FDone += Piece.size();
   return Piece;
 }
@@ -501,9 +514,8 @@ bool EncodingHolds(TTextEncoding Encoding, std::string_view Text) {
 
 bool EncodingHolds(TTextEncoding Encoding, const TTextBuffer& Buffer) {
   if (Encoding == TTextEncoding::Utf8) return true;
-  const auto [Before, After] = Buffer.Pieces();
-  if (After.empty()) return EncodingHolds(Encoding, Before);
-  // A character may stand across the gap: checked in two blocks.
+  // A character may stand across two of the buffer's pieces: the encoder
+  // carries it from one to the next.
   TTextEncoder Encoder(Buffer, {Encoding, false, TLineBreak::LF});
   return Holds(Encoder);
 }

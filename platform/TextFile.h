@@ -99,7 +99,9 @@ class TTextLoader {
 };
 
 // A document back to bytes, a block at a time, as EncodeText describes; the
-// text of a plain UTF-8 file comes out as it lies in the buffer, uncopied.
+// text of a plain UTF-8 file comes out as it lies in the buffer, uncopied
+// where a block of it lies in one piece, joined up to a block where not (a
+// write of a few large blocks costs far less than the copy).
 class TTextEncoder {
  public:
   TTextEncoder(const TTextBuffer& Buffer, const TTextFormat& Format, size_t BlockSize = TextBlockSize);
@@ -115,8 +117,11 @@ class TTextEncoder {
   void Expand(std::string_view In);
   bool Transcode(std::string_view In, bool AtEnd);
 
-  std::string_view FPieces[2];
-  size_t FPiece = 0, FAt = 0, FDone = 0, FTotal = 0;
+  // The text: a buffer's, read piece by piece, or a string's.
+  const TTextBuffer* FBuffer = nullptr;
+  std::string_view FText;
+  std::string FGathered;  // a buffer's pieces joined up to a block
+  size_t FDone = 0, FTotal = 0;
   TTextFormat FFormat;
   const TBreakRecords& FBreaks;
   size_t FBlockSize;

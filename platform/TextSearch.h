@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "TextBuffer.h"
+
 // Finding and replacing in a document's UTF-8 text, of any size, without a
 // copy of it: the search reads the text where it lies, as contiguous pieces.
 //
@@ -43,6 +45,7 @@ class TTextSource {
     size_t Start = 0;  // the position of Bytes[0] in the text
     std::string_view Bytes;
   };
+
   virtual ~TTextSource() = default;
   virtual size_t Size() const = 0;
   // The piece that holds Pos (Pos < Size()), never empty.
@@ -54,6 +57,21 @@ class TTextSource {
     CopyTo(From, To, Out);
     return Out;
   }
+};
+
+// A text buffer read as a search reads it: its own blocks, without a copy.
+// Valid until the buffer's next edit, as the pieces are.
+class TBufferTextSource : public TTextSource {
+ public:
+  explicit TBufferTextSource(const TTextBuffer& Buffer) : FBuffer(Buffer) {}
+  size_t Size() const override { return FBuffer.Size(); }
+  TPiece PieceAt(size_t Pos) const override {
+    const TTextPiece Piece = FBuffer.PieceAt(Pos);
+    return {Piece.Pos, Piece.Text};
+  }
+
+ private:
+  const TTextBuffer& FBuffer;
 };
 
 // A text given as a list of pieces: a buffer's (a gap buffer's two, a block

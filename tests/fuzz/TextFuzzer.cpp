@@ -23,8 +23,7 @@ void Check(bool Holds) {
   if (!Holds) std::abort();
 }
 
-// Through the pieces either side of the buffer's gap, in small blocks, as a
-// save writes them.
+// Through the buffer's pieces, in small blocks, as a save writes them.
 std::optional<std::string> Save(const TTextBuffer& Buffer, const TTextFormat& Format) {
   TTextEncoder Encoder(Buffer, Format, 5);
   std::string Bytes;
@@ -76,7 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Check(EncodeText(Loaded.Text, Loaded.Format, Loaded.Breaks, Block) == Bytes);
 
   const TTextFormat Format = Loaded.Format;
-  TTextBuffer Buffer;
+  // Blocks of a few bytes put block boundaries everywhere in a small input.
+  static const size_t BlockSizes[] = {1, 2, 3, 7, 64, TTextBuffer::DefaultBlockSize};
+  TTextBuffer Buffer(BlockSizes[Hash(Bytes) / 13 % std::size(BlockSizes)]);
   Buffer.Assign(std::move(Loaded.Text), Format.LineBreak, Loaded.Breaks);
   Check(Save(Buffer, Format) == Bytes);
 
@@ -95,6 +96,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   const std::string Edited = Buffer.Text();
   const TBreakRecords EditedBreaks = Buffer.Breaks();
+  // The line index and the pieces of any range agree with the text.
+  size_t Line = 0;
+  for (size_t Pos = 0; Pos <= Edited.size(); ++Pos) {
+    Check(Buffer.LineOf(Pos) == Line);
+    if (Pos == Edited.size() || Edited[Pos] == '\n') {
+      Check(Buffer.LineEnd(Line) == Pos);
+      ++Line;
+      if (Pos < Edited.size()) Check(Buffer.LineStart(Line) == Pos + 1);
+    } else {
+      Check(Buffer.At(Pos) == Edited[Pos]);
+    }
+  }
+  Check(Buffer.LineCount() == Line);
+  const size_t From = Random() % (Edited.size() + 1), Length = Random() % (Edited.size() + 1);
+  std::string Joined;
+  for (const TTextPiece& Piece : Buffer.Pieces(From, Length)) {
+    Check(!Piece.Text.empty() && Piece.Pos == From + Joined.size());
+    Joined += Piece.Text;
+  }
+  Check(Joined == Edited.substr(From, Length));
 
   Check(EncodingHolds(Format.Encoding, Buffer) == EncodingHolds(Format.Encoding, Edited));
   if (const std::optional<std::string> Saved = Save(Buffer, Format)) {

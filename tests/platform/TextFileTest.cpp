@@ -213,13 +213,12 @@ TEST(TextFileTest, Windows1252DocumentChangedToUtf8ReadsBackTheSame) {
   EXPECT_EQ(Again.Breaks, D.Breaks);
 }
 
-// A save reads the text either side of the buffer's gap, which an edit may
-// have left inside a character.
-TEST(TextFileTest, ACharacterAcrossTheGapIsEncodedWhole) {
-  TTextBuffer Buffer;
+// A save reads the buffer's text block by block, and a block may end inside
+// a character.
+TEST(TextFileTest, ACharacterAcrossABlockBoundaryIsEncodedWhole) {
+  TTextBuffer Buffer(2);
   Buffer.Assign("a\xC3\xA9\xE2\x82\xAC\n", TLineBreak::CRLF);
-  Buffer.Replace(2, 0, "");  // the gap between the two bytes of the é
-  ASSERT_EQ(Buffer.Pieces().first, "a\xC3");
+  ASSERT_EQ(Buffer.PieceAt(0).Text, "a\xC3");  // a boundary between the two bytes of the é
   EXPECT_TRUE(EncodingHolds(TTextEncoding::Windows1252, Buffer));
   for (const size_t Block : BlockSizes) {
     TTextEncoder Encoder(Buffer, CpCrlf, Block);

@@ -34,21 +34,6 @@ TMarked Unmark(std::string_view Marked) {
   return Out;
 }
 
-// The gap buffer's two pieces as a search reads them, as they are now.
-class TBufferSource : public TTextSource {
- public:
-  explicit TBufferSource(const TTextBuffer& Buffer) : FBuffer(Buffer) {}
-  size_t Size() const override { return FBuffer.Size(); }
-  TPiece PieceAt(size_t Pos) const override {
-    const auto [First, Second] = FBuffer.Pieces();
-    if (Pos < First.size()) return {0, First};
-    return {First.size(), Second};
-  }
-
- private:
-  const TTextBuffer& FBuffer;
-};
-
 // The ways a text is cut into pieces: whole, at every position in two, and
 // into pieces of one, two and three bytes.
 std::vector<std::vector<std::string_view>> Cuts(std::string_view Text) {
@@ -350,7 +335,7 @@ TEST(TextSearchTest, ReplacesAllInPlaceAndIntoACopyAlike) {
     // In place, with the gap where each edit leaves it.
     TTextBuffer Buffer;
     Buffer.Assign(Case.Text);
-    const TBufferSource Source(Buffer);
+    const TBufferTextSource Source(Buffer);
     TReplaceAllRun Run(Search, Source, Case.Replacement, TReplaceAllRun::TTarget::InPlace,
                        [&](const TTextEdit& Edit) { Buffer.Replace(Edit.Pos, Edit.Removed, Edit.Inserted); });
     while (!Run.Step(2)) {
