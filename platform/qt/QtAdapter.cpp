@@ -159,16 +159,18 @@ class TQtAdoptedWindow : public QObject, public TFormPeer {
   bool FWindowShown = false;
 };
 
-// An existing QMenu: the item's children become actions at its end.
+// An existing QMenu: the item's children become actions before the one the
+// program named, or at its end.
 class TQtAdoptedMenuPeer : public TMenuItemPeer {
  public:
-  explicit TQtAdoptedMenuPeer(QMenu* Menu) : FMenu(Menu) {}
+  TQtAdoptedMenuPeer(QMenu* Menu, QAction* Before) : FMenu(Menu), FBefore(Before) {}
   void ChildAdded(TMenuItem& Child) override {
-    if (FMenu) Child.SetPeer(std::make_unique<TQtMenuItemPeer>(Child, FMenu.data()));
+    if (FMenu) Child.SetPeer(std::make_unique<TQtMenuItemPeer>(Child, FMenu.data(), FBefore.data()));
   }
 
  private:
   QPointer<QMenu> FMenu;
+  QPointer<QAction> FBefore;
 };
 
 }  // namespace
@@ -223,9 +225,9 @@ QWidget* TQtAdoptedForm::Window() const {
   return Adopted ? Adopted->Window() : nullptr;
 }
 
-TQtAdoptedMenu::TQtAdoptedMenu(TQtAdoptedForm* Owner, QMenu* Menu) : TMenuItem(Owner) {
+TQtAdoptedMenu::TQtAdoptedMenu(TQtAdoptedForm* Owner, QMenu* Menu, QAction* Before) : TMenuItem(Owner) {
   if (!Menu) throw EInvalidOperation("An adopted menu needs its QMenu");
-  SetPeer(std::make_unique<TQtAdoptedMenuPeer>(Menu));
+  SetPeer(std::make_unique<TQtAdoptedMenuPeer>(Menu, Before));
 }
 
 QMetaObject::Connection ConnectCommand(QAction* Action, std::function<void()> Handler) {

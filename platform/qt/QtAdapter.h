@@ -75,14 +75,16 @@ class TQtAdoptedForm : public TForm {
   QWidget* Window() const;
 };
 
-// A menu item that stands for an existing QMenu, to hand to a component as
-// its File menu. Items added to it (the recent entries and their separator)
-// appear after the QMenu's last action, in order; the QMenu's own actions
-// stay the program's. Owner is the adopted form whose window shows the
-// menu: it frees the item and matches its items' shortcuts.
+// A menu item that stands for an existing QMenu (the File menu, or a
+// submenu such as "Open Recent"), to hand to a component as its File menu.
+// Items added to it (the recent entries and their separator) appear in
+// order before Before, one of the QMenu's own actions, or after its last
+// action when Before is null or has left the menu; the QMenu's own actions
+// stay the program's and are never touched. Owner is the adopted form whose
+// window shows the menu: it frees the item and matches its items' shortcuts.
 class TQtAdoptedMenu : public TMenuItem {
  public:
-  TQtAdoptedMenu(TQtAdoptedForm* Owner, QMenu* Menu);
+  TQtAdoptedMenu(TQtAdoptedForm* Owner, QMenu* Menu, QAction* Before = nullptr);
 };
 
 // Runs Handler each time Action is triggered, as every call from Qt into
