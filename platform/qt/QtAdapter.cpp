@@ -234,3 +234,53 @@ QMetaObject::Connection ConnectCommand(QAction* Action, std::function<void()> Ha
   return QObject::connect(Action, &QAction::triggered, Action,
                           [Handler = std::move(Handler)] { DispatchFromQt(Handler); });
 }
+
+// Frees the signals when the component goes, as a part of it.
+class TQtDocumentSignals::TLink : public TComponent {
+ public:
+  TLink(TComponent* Document, TQtDocumentSignals* Signals) : TComponent(Document), FSignals(Signals) {}
+  ~TLink() override {
+    if (FSignals) {
+      FSignals->FLink = nullptr;
+      delete FSignals.data();
+    }
+  }
+  QPointer<TQtDocumentSignals> FSignals;
+};
+
+TQtDocumentSignals::TQtDocumentSignals(TComponent* Document, TAccess Access)
+    : FLink(nullptr), FAccess(std::move(Access)) {
+  if (!Document) throw EInvalidOperation("Document signals need their component");
+  FLink = new TLink(Document, this);
+}
+
+TQtDocumentSignals::~TQtDocumentSignals() {
+  if (FLink) {
+    FLink->FSignals = nullptr;
+    delete FLink;
+  }
+}
+
+bool TQtDocumentSignals::isModified() const { return FAccess.Modified(); }
+
+QString TQtDocumentSignals::fileName() const { return FileNameToQString(FAccess.FileName()); }
+
+QStringList TQtDocumentSignals::recentFiles() const {
+  QStringList Files;
+  for (const std::string& File : FAccess.RecentFiles()) Files << FileNameToQString(File);
+  return Files;
+}
+
+void TQtDocumentSignals::ReportModified(bool Modified) { Q_EMIT modifiedChanged(Modified); }
+
+void TQtDocumentSignals::ReportFileName(const std::string& FileName) {
+  Q_EMIT fileNameChanged(FileNameToQString(FileName));
+}
+
+void TQtDocumentSignals::ReportRecentFiles() { Q_EMIT recentFilesChanged(recentFiles()); }
+
+void TQtDocumentSignals::setModified(bool Modified) {
+  if (FAccess.Modified() == Modified) return;
+  FAccess.SetModified(Modified);
+  Q_EMIT modifiedChanged(Modified);
+}

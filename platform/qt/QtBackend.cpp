@@ -65,8 +65,11 @@ QMessageBox::Icon IconFor(int Flags) {
 }
 
 // "Text files (*.txt)|*.txt|All|*" to Qt's "Text files (*.txt)" entries,
-// each with the patterns of the pair it came from.
+// each with the patterns of the pair it came from. A filter without "|" is
+// in Qt's own syntax already, its entries separated by ";;".
 QStringList NameFilters(const std::string& Filter) {
+  if (Filter.find('|') == std::string::npos)
+    return InterfaceToQString(Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
   const QStringList Parts = InterfaceToQString(Filter).split(QLatin1Char('|'));
   QStringList Result;
   for (qsizetype i = 0; i + 1 < Parts.size(); i += 2) {
