@@ -13,6 +13,7 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "RecentList.h"
+#include "Translate.h"
 
 // The owner's work on the document's file: true when it succeeded. A
 // callback that fails tells the user why itself and returns false; the
@@ -54,7 +55,9 @@ class TOrvane : public TComponent {
   explicit TOrvane(TComponent* AOwner);
   ~TOrvane() override;
 
-  // Settings, in their declared order.
+  // Settings, in their declared order. The message texts start in the
+  // user's language, as the backend translates them when the component is
+  // made; a text the owner sets is shown as set.
 
   // The file, in IniPath, that keeps the recent list in its [RecentFiles]
   // section (File0 the most recent); empty, the list is neither read nor
@@ -90,14 +93,14 @@ class TOrvane : public TComponent {
   // Shown when the file to open does not exist (a recent entry's file is
   // then taken off the list). "%s" is the file's name, as in the three
   // texts below.
-  std::string NotFoundString = "File %s not found.";
+  std::string NotFoundString = Tr("TOrvane", "File %s not found.");
   // Shown instead when something that is not a regular file (a folder, a
   // pipe, a device) stands under that name.
-  std::string NotRegularFileString = "%s is not a regular file and can't be opened.";
+  std::string NotRegularFileString = Tr("TOrvane", "%s is not a regular file and can't be opened.");
   // The save-changes question (Yes, No, Cancel), asked before New, Open, a
   // recent file and closing lose unsaved changes, and its title.
-  std::string FileChangedString = "File %s has changed. Save Changes?";
-  std::string FileChangedCaption = "Save changes";
+  std::string FileChangedString = Tr("TOrvane", "File %s has changed. Save Changes?");
+  std::string FileChangedCaption = Tr("TOrvane", "Save changes");
   // Loads the named file into the document. Called for Open, a recent
   // entry, the command line's file, and a reload of the same name after
   // another program changed it.
@@ -158,10 +161,10 @@ class TOrvane : public TComponent {
   // class's comment); off, saves and activations never look at the disk.
   bool CheckFileOnDisk = true;
   // Asked (Yes, No) before a save replaces a file another program changed.
-  std::string FileOnDiskChangedString = "File %s was changed by another program since it was opened. Overwrite it?";
+  std::string FileOnDiskChangedString = Tr("TOrvane", "File %s was changed by another program since it was opened. Overwrite it?");
   // Asked (Yes, No) when the window is activated again, the file was
   // changed by another program and the document has unsaved changes.
-  std::string ReloadQueryString = "File %s was changed by another program. Reload it and lose your changes?";
+  std::string ReloadQueryString = Tr("TOrvane", "File %s was changed by another program. Reload it and lose your changes?");
   // The list is shared with other running copies: each user action that
   // changes it stores it at once, and a list another copy stores shows in
   // this one's menu as soon as nothing of ours is open. Off, the list is

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -125,6 +126,15 @@ void TQtMenuItemPeer::Changed() {
       Parent->setToolTipsVisible(true);
       const QFontMetrics Metrics(Parent->font());
       Text = ElidedCaption(Text, Hint, Metrics, CaptionLimitInChars * Metrics.averageCharWidth());
+    }
+    // In a right-to-left window a path would be reordered around its
+    // slashes ("tmp/a.txt/"): it stands isolated, left to right, after the
+    // accelerator, which stays at the start.
+    const QString Caption = InterfaceToQString(FItem.Caption());
+    const QString EscapedHint = DoubleAmpersands(Hint);
+    if (QGuiApplication::isRightToLeft() && Caption.endsWith(EscapedHint)) {
+      const qsizetype Start = Caption.size() - EscapedHint.size();
+      Text = Text.left(Start) + QChar(0x2066) + Text.mid(Start) + QChar(0x2069);
     }
   }
   // Shown beside the caption; the key itself is matched by the window.

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -66,7 +68,12 @@ QString BoxText(QWidget* Box) {
 }
 
 void Press(QWidget* Box, QMessageBox::StandardButton Button) {
-  if (auto* Message = qobject_cast<QMessageBox*>(Box)) Message->button(Button)->click();
+  auto* Message = qobject_cast<QMessageBox*>(Box);
+  QAbstractButton* Pressed = Message ? Message->button(Button) : nullptr;
+  if (Pressed)
+    Pressed->click();
+  else
+    ADD_FAILURE() << "no such button on: " << BoxText(Box).toStdString();
 }
 
 class TAdoptedWindowTest : public ::testing::Test {
@@ -485,6 +492,64 @@ TEST_F(TAdoptedWindowTest, TheBackendsDialogTakesQtsFilterSyntax) {
     }
     EXPECT_EQ(Filters, Case.Shown) << Case.Filter;
   }
+}
+
+// In the user's language: run with LANG=de_DE.UTF-8 (the test "adopt.german"),
+// the component's questions and messages and the dialogs' titles are
+// German, Qt's buttons too; a text the program set stays as set.
+TEST_F(TAdoptedWindowTest, TheTextsFollowTheSystemsLanguage) {
+  if (QLocale::system().language() != QLocale::German) GTEST_SKIP() << "runs with LANG=de_DE.UTF-8";
+  const auto A = MakeFile("a.txt", "alpha");
+  Adopt();
+  EXPECT_EQ(Orvane->FileChangedCaption, "Änderungen speichern");
+  ShowWindow();
+  Orvane->OpenFileName(A);
+  Orvane->FileChanged = true;
+  QString Question, Title, Missing, OpenTitle, SaveTitle;
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Box) {
+      Question = BoxText(Box);
+      Title = Box->windowTitle();
+      Press(Box, QMessageBox::No);
+    });
+    Answers.Expect([&](QWidget* Dialog) {
+      OpenTitle = Dialog->windowTitle();
+      auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(Name, nullptr);
+      Name->setText(QString::fromStdString((Folder / "weg.txt").string()));
+      static_cast<QDialog*>(Dialog)->accept();
+    });
+    Answers.Expect([&](QWidget* Box) {
+      Missing = BoxText(Box);
+      Press(Box, QMessageBox::Ok);
+    });
+    Answers.Expect([&](QWidget* Dialog) {
+      SaveTitle = Dialog->windowTitle();
+      static_cast<QDialog*>(Dialog)->reject();
+    });
+    Orvane->OpenFile();
+    Orvane->SaveFileAs();
+  }
+  EXPECT_EQ(Question.toStdString(), "Die Datei " + A + " wurde geändert. Änderungen speichern?");
+  EXPECT_EQ(Title, QStringLiteral("Änderungen speichern"));
+  EXPECT_EQ(Missing.toStdString(), "Die Datei " + (Folder / "weg.txt").string() + " wurde nicht gefunden.");
+  EXPECT_EQ(OpenTitle, QStringLiteral("Öffnen"));
+  EXPECT_EQ(SaveTitle, QStringLiteral("Speichern unter"));
+
+  // The program's own text is shown as it set it.
+  Orvane->FileChanged = false;
+  Orvane->NotFoundString = "Gone: %s";
+  QString Own;
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Box) {
+      Own = BoxText(Box);
+      Press(Box, QMessageBox::Ok);
+    });
+    Orvane->OpenFileName((Folder / "weg.txt").string());
+  }
+  EXPECT_EQ(Own.toStdString(), "Gone: " + (Folder / "weg.txt").string());
 }
 
 }  // namespace
