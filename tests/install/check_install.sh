@@ -187,7 +187,7 @@ fi
 
 # Each example copied out of the tree, as a developer who has only the
 # installed package and the README would build it.
-for example in qt-editor form-editor; do
+for example in qt-editor qt-full-editor form-editor; do
   echo "== examples/$example copied out of the tree, built against the installed tree"
   cp -r "$SOURCE/examples/$example" "$WORK/$example-source"
   if ! { cmake -S "$WORK/$example-source" -B "$WORK/$example" -G Ninja -DCMAKE_PREFIX_PATH="$DEV" &&
