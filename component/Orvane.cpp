@@ -76,7 +76,20 @@ void TOrvane::SetFileMenu(TMenuItem* Value) {
   FFileMenu = Value;
 }
 
+// The entries move to their new place at once.
+void TOrvane::SetRecentBefore(TMenuItem* Value) {
+  if (Value == FRecentBefore) return;
+  const TCommandScope Command(*this);
+  Watch(FRecentBefore, Value);
+  FRecentBefore = Value;
+  if (FRecentSeparator) {
+    RemoveMenuEntries();
+    UpdateMenu();
+  }
+}
+
 void TOrvane::Notification(TComponent* AComponent) {
+  if (AComponent == FRecentBefore) FRecentBefore = nullptr;
   if (AComponent == FSaveDialog) FSaveDialog = nullptr;
   if (AComponent == FOpenDialog) FOpenDialog = nullptr;
   if (AComponent == FFileMenu) FFileMenu = nullptr;
@@ -118,7 +131,6 @@ std::string TOrvane::DefaultIniPath() {
   const std::string Name = FConfigFolderName.empty() ? ExtractFileName(ParamStr(0)) : FConfigFolderName;
   if (ConfigFolder.empty() || Name.empty() || Name == "." || Name == "..") return ProgramFolder;
   // A new user has no such folder yet; it is made at the first write.
-  FIniFolderMadeOnWrite = true;
   return ConfigFolder + Name + PathDelim;
 }
 
@@ -172,7 +184,7 @@ void TOrvane::OwnerActivate(TObject* Sender) {
     if (FDisk.ChangedSince(DiskCheck, FCurrentFileName, Now) && !FDisk.Seen(DiskCheck, FCurrentFileName, Now)) {
       FDisk.See(Now);
       if (!Now)
-        FileChanged = true;  // deleted: the text in the window is now the only copy
+        SetFileChanged(true);  // deleted: the text in the window is now the only copy
       else if (!FileChanged || Application->MessageBox(Format(ReloadQueryString, FCurrentFileName), std::nullopt,
                                                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
         ReloadFromDisk();
@@ -186,7 +198,7 @@ void TOrvane::OwnerActivate(TObject* Sender) {
 // the next save still asks, since the text is not what the disk holds.
 void TOrvane::ReloadFromDisk() {
   if (!OnOpen || !OnOpen(FCurrentFileName)) return;
-  FileChanged = false;
+  SetFileChanged(false);
   RememberDiskFile();
 }
 
@@ -273,7 +285,7 @@ void TOrvane::SaveFile() {
   if (!OnSave || !MayOverwriteDiskFile()) return;
   const std::optional<TFileIdentity> Before = DiskCheck.Identity(FCurrentFileName);
   if (OnSave(FCurrentFileName)) {
-    FileChanged = false;
+    SetFileChanged(false);
     FIsNewFile = false;
     RememberDiskFile();
   } else {
@@ -331,9 +343,27 @@ void TOrvane::ShowNotFound(const std::string& FileName) {
 }
 
 void TOrvane::SetCurrentFile(const std::string& FileName) {
+  const bool Renamed = FileName != FCurrentFileName;
   FCurrentFileName = FileName;
-  FileChanged = false;
+  SetFileChanged(false);
   RememberDiskFile();
+  if (Renamed && OnFileNameChange) Dispatch([this] { OnFileNameChange(FCurrentFileName); });
+}
+
+// The owner's own writes are its own business: only a change the component
+// makes is told, and an error in the telling never stops the command.
+void TOrvane::SetFileChanged(bool Value) {
+  if (FileChanged == Value) return;
+  FileChanged = Value;
+  if (OnFileChangedChange) Dispatch([this, Value] { OnFileChangedChange(Value); });
+}
+
+void TOrvane::ReportRecentChange() noexcept {
+  Dispatch([this] {
+    if (RecentFiles().Strings() == FToldRecent) return;
+    FToldRecent = RecentFiles().Strings();
+    if (OnRecentFilesChange) OnRecentFilesChange(this);
+  });
 }
 
 void TOrvane::ReportCaption() {
@@ -345,7 +375,11 @@ void TOrvane::ReportCaption() {
 TRecentListHooks TOrvane::ListHooks() {
   return {.Limits = [this] { return Limits(); },
           .CommandRunning = [this] { return FCommandDepth > 0; },
-          .Changed = [this] { UpdateMenu(); }};
+          .Changed = [this] { UpdateMenu(); },
+          .StoreFailed =
+              [this](const std::string& Message) {
+                if (OnStoreFailed) Dispatch([&] { OnStoreFailed(Message); });
+              }};
 }
 
 // Without a File menu nothing is shown, and nothing is cut. A shared list is
@@ -359,21 +393,38 @@ TRecentLimits TOrvane::Limits() const {
 
 void TOrvane::AddToRecent() { FRecentList.Use(FCurrentFileName); }
 
+void TOrvane::ClearRecentFiles() {
+  const TCommandScope Command(*this);
+  FRecentList.Clear();
+  UpdateMenu();
+}
+
 void TOrvane::LoadRecentFiles() {
-  if (IniFileName.empty() || !FRecentList.Load(IniPath + IniFileName, FIniFolderMadeOnWrite)) return;
+  if (IniFileName.empty()) return;
+  const bool Delimited = IniPath.empty() || IniPath.back() == PathDelim;
+  if (!FRecentList.Load((Delimited ? IniPath : IniPath + PathDelim) + IniFileName, true)) return;
   UpdateMenu();
   if (ShareRecentFiles) FRecentList.Watch();
 }
 
 void TOrvane::StoreRecentFiles() { FRecentList.Store(); }
 
-void TOrvane::EndCommand() noexcept { FRecentList.EndCommand(ShareRecentFiles); }
+// The list's changes of a whole action are told once, at its end.
+void TOrvane::EndCommand() noexcept {
+  FRecentList.EndCommand(ShareRecentFiles);
+  ReportRecentChange();
+}
 
 void TOrvane::IniFileChanged() { FRecentList.FileChangedOnDisk(); }
 
 // ---- The recent-files menu ----
 
 void TOrvane::UpdateMenu() {
+  RebuildMenu();
+  if (FCommandDepth == 0) ReportRecentChange();
+}
+
+void TOrvane::RebuildMenu() {
   if (!FFileMenu) return;
   // Only this window's own list drops them for good; a shared file keeps them.
   FRecentList.CutToShown(!ShareRecentFiles);
@@ -384,13 +435,21 @@ void TOrvane::UpdateMenu() {
     FRecentSeparator->FreeNotification(this);
     FRecentSeparator->SetCaption("-");
     FRecentSeparator->SetVisible(false);
-    FFileMenu->Add(FRecentSeparator);
+    FFileMenu->Insert(RecentPosition(), FRecentSeparator);
   }
   FRecentSeparator->SetVisible(RecentFiles().Count() > 0);
-  const int SeparatorIndex = FFileMenu->IndexOf(FRecentSeparator);
-  while (FFileMenu->Count() - 1 > SeparatorIndex) delete FFileMenu->Items(FFileMenu->Count() - 1);
+  // Our own entries alone: whatever the owner put around them stays, and
+  // so do its pointers to it.
+  while (!FRecentItems.empty()) delete FRecentItems.back();
   const std::string Keys = MenuBarKeys();
   for (int i = 0; i < RecentFiles().Count(); ++i) AddMenuEntry(i, Keys);
+}
+
+// Where a new separator goes: before RecentBefore when it stands in the
+// File menu, else at the end.
+int TOrvane::RecentPosition() const {
+  const int Before = FRecentBefore ? FFileMenu->IndexOf(FRecentBefore) : -1;
+  return Before >= 0 ? Before : FFileMenu->Count();
 }
 
 // The form's menu bar, and the one the File menu stands in, whether or not
@@ -419,25 +478,20 @@ void TOrvane::AddMenuEntry(int Index, const std::string& MenuBarKeys) {
   if (AddShortcut && MenuBarKeys.find(Accelerator) == std::string::npos)
     Item->SetShortCut(ShortCut(static_cast<uint16_t>(Accelerator), scAlt));
   Item->SetImageIndex(NewItemImageIndex);
-  FFileMenu->Add(Item);
+  FFileMenu->Insert(FFileMenu->IndexOf(FRecentSeparator) + 1 + Index, Item);
   FRecentItems.push_back(Item);
 }
 
-// The separator and every item after it in the File menu go.
+// The separator and our entries go; the owner's items stay.
 void TOrvane::RemoveMenuEntries() {
-  RemoveEntriesFromFormerMenu();
-  if (!FRecentSeparator || !FFileMenu) return;
-  const int SeparatorIndex = FFileMenu->IndexOf(FRecentSeparator);
-  while (FFileMenu->Count() > SeparatorIndex) delete FFileMenu->Items(FFileMenu->Count() - 1);
-  FRecentSeparator = nullptr;
+  while (!FRecentItems.empty()) delete FRecentItems.back();
+  delete FRecentSeparator;  // its free notification clears FRecentSeparator
 }
 
 // The File menu was changed since the last rebuild: take our own items out
 // of the menu they stand in, and nothing else of it.
 void TOrvane::RemoveEntriesFromFormerMenu() {
-  if (!FRecentSeparator || FRecentSeparator->Parent() == FFileMenu) return;
-  while (!FRecentItems.empty()) delete FRecentItems.back();
-  delete FRecentSeparator;
+  if (FRecentSeparator && FRecentSeparator->Parent() != FFileMenu) RemoveMenuEntries();
 }
 
 void TOrvane::RecentItemClick(TObject* Sender) {
@@ -446,7 +500,8 @@ void TOrvane::RecentItemClick(TObject* Sender) {
   auto* Item = dynamic_cast<TMenuItem*>(Sender);
   if (!Item || !FFileMenu || !FRecentSeparator) return;
   // Everything needed from the item is taken now: the rebuild below frees it.
-  int Chosen = FFileMenu->IndexOf(Item) - FFileMenu->IndexOf(FRecentSeparator) - 1;
+  const auto Found = std::find(FRecentItems.begin(), FRecentItems.end(), Item);
+  int Chosen = Found == FRecentItems.end() ? -1 : static_cast<int>(Found - FRecentItems.begin());
   if (Chosen < 0 || Chosen >= RecentFiles().Count()) return;
   const std::string FileName = RecentFiles()[Chosen];
 

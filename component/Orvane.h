@@ -13,6 +13,7 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "RecentList.h"
+#include "Translate.h"
 
 // The owner's work on the document's file: true when it succeeded. A
 // callback that fails tells the user why itself and returns false; the
@@ -26,6 +27,8 @@
 using TIOFunction = std::function<bool(const std::string& Filename)>;
 // The current file name has changed to FileName.
 using TSetCaption = std::function<void(const std::string& FileName)>;
+// The document's changed-state is now Value.
+using TChangedEvent = std::function<void(bool Value)>;
 
 // Runs the document side of a window's File menu: the current file name and
 // its changed-state, New/Open/Save/Save As through the window's dialogs, the
@@ -52,7 +55,9 @@ class TOrvane : public TComponent {
   explicit TOrvane(TComponent* AOwner);
   ~TOrvane() override;
 
-  // Settings, in their declared order.
+  // Settings, in their declared order. The message texts start in the
+  // user's language, as the backend translates them when the component is
+  // made; a text the owner sets is shown as set.
 
   // The file, in IniPath, that keeps the recent list in its [RecentFiles]
   // section (File0 the most recent); empty, the list is neither read nor
@@ -72,22 +77,30 @@ class TOrvane : public TComponent {
   // The name of a new document, as New gives it to OnNewFormCaption and as
   // the Save dialog first offers it.
   std::string DefaultFileName;
-  // The menu item whose submenu is the File menu; the form's, not owned.
-  // The recent entries go after its last item, behind a separator of
+  // The menu item whose submenu shows the recent entries: the File menu, or
+  // a submenu of it ("Open Recent"); the form's, not owned. The entries go
+  // after its last item, or before RecentBefore, behind a separator of
   // their own. Without one the list is still read and stored, not shown.
+  // The component rebuilds only its own items: the owner's, before, between
+  // or after them, stay as they are.
   TMenuItem* FileMenu() const { return FFileMenu; }
   void SetFileMenu(TMenuItem* Value);
+  // An item of FileMenu the separator and the entries go before; null (or
+  // an item of another menu), after FileMenu's last item. The form's, not
+  // owned.
+  TMenuItem* RecentBefore() const { return FRecentBefore; }
+  void SetRecentBefore(TMenuItem* Value);
   // Shown when the file to open does not exist (a recent entry's file is
   // then taken off the list). "%s" is the file's name, as in the three
   // texts below.
-  std::string NotFoundString = "File %s not found.";
+  std::string NotFoundString = Tr("TOrvane", "File %s not found.");
   // Shown instead when something that is not a regular file (a folder, a
   // pipe, a device) stands under that name.
-  std::string NotRegularFileString = "%s is not a regular file and can't be opened.";
+  std::string NotRegularFileString = Tr("TOrvane", "%s is not a regular file and can't be opened.");
   // The save-changes question (Yes, No, Cancel), asked before New, Open, a
   // recent file and closing lose unsaved changes, and its title.
-  std::string FileChangedString = "File %s has changed. Save Changes?";
-  std::string FileChangedCaption = "Save changes";
+  std::string FileChangedString = Tr("TOrvane", "File %s has changed. Save Changes?");
+  std::string FileChangedCaption = Tr("TOrvane", "Save changes");
   // Loads the named file into the document. Called for Open, a recent
   // entry, the command line's file, and a reload of the same name after
   // another program changed it.
@@ -100,6 +113,24 @@ class TOrvane : public TComponent {
   // The current file name changed (Open, Save As, New, a recent file): the
   // owner shows it, in the window's title usually.
   TSetCaption OnNewFormCaption;
+  // Told each time the component itself changes FileChanged (an open, a
+  // save, New, a reload, the file deleted on disk), never for the owner's
+  // own writes: a window greys its Save action and marks its title here.
+  TChangedEvent OnFileChangedChange;
+  // Told when the list could not be stored (Message says why): the file
+  // stays as it was, and this copy's changes wait for the next store, if
+  // any (with ShareRecentFiles, the next action's). Unset, a failed store
+  // shows nothing. It may come while the form is being freed (the last store):
+  // it must not reach into the owner's window then.
+  std::function<void(const std::string& Message)> OnStoreFailed;
+  // Told each time the current file name becomes another one.
+  TSetCaption OnFileNameChange;
+  // Told once at the end of each action that changed the recent list (a
+  // file opened or saved under a new name, an entry found missing, a cut by
+  // MaxList, ClearRecentFiles, the list read at the first show), and when a
+  // list another running copy stored arrives. What these three throw is
+  // shown in the application's error box; the component goes on.
+  TNotifyEvent OnRecentFilesChange;
   // Each entry shows its accelerator ("&1 " to "&9 ", then "&A " to "&Z ")
   // and answers Alt with it, anywhere in the window, unless Alt with that
   // key opens a title of the window's menu bar ("&File"): then the key
@@ -130,10 +161,10 @@ class TOrvane : public TComponent {
   // class's comment); off, saves and activations never look at the disk.
   bool CheckFileOnDisk = true;
   // Asked (Yes, No) before a save replaces a file another program changed.
-  std::string FileOnDiskChangedString = "File %s was changed by another program since it was opened. Overwrite it?";
+  std::string FileOnDiskChangedString = Tr("TOrvane", "File %s was changed by another program since it was opened. Overwrite it?");
   // Asked (Yes, No) when the window is activated again, the file was
   // changed by another program and the document has unsaved changes.
-  std::string ReloadQueryString = "File %s was changed by another program. Reload it and lose your changes?";
+  std::string ReloadQueryString = Tr("TOrvane", "File %s was changed by another program. Reload it and lose your changes?");
   // The list is shared with other running copies: each user action that
   // changes it stores it at once, and a list another copy stores shows in
   // this one's menu as soon as nothing of ours is open. Off, the list is
@@ -145,12 +176,15 @@ class TOrvane : public TComponent {
   TDiskCheck DiskCheck = RealDiskCheck();
 
   // The document has unsaved changes; the owner raises it, the component
-  // lowers it after every successful open, New and save.
+  // lowers it after every successful open, New and save (and raises it when
+  // the file is deleted on disk), telling OnFileChangedChange.
   bool FileChanged = false;
-  // The folder that holds the INI file, ending in the path delimiter. Set
-  // before the first show to choose it; left empty, the first show fills
-  // it: the program's own folder, or when that is not writable the user's
-  // configuration folder's ConfigFolderName (made at the first write).
+  // The folder that holds the INI file, with or without the path delimiter
+  // at its end. Set before the first show to choose it (a Qt program's
+  // QStandardPaths::AppConfigLocation, say); left empty, the first show
+  // fills it: the program's own folder, or when that is not writable the
+  // user's configuration folder's ConfigFolderName. A folder that is missing
+  // is made when the list is first stored.
   std::string IniPath;
 
   // The document commands of the File menu.
@@ -169,6 +203,10 @@ class TOrvane : public TComponent {
 
   // A recent entry of the File menu was chosen; Sender is its menu item.
   void RecentItemClick(TObject* Sender);
+
+  // Empties the recent list and its menu; with ShareRecentFiles the file's
+  // list too, at once, else at the store.
+  void ClearRecentFiles();
 
   // Records the current file as the most recent entry.
   void AddToRecent();
@@ -207,12 +245,16 @@ class TOrvane : public TComponent {
   void OpenChosenFile(const std::string& FileName);
   std::string DefaultIniPath();
   void SetCurrentFile(const std::string& FileName);
+  void SetFileChanged(bool Value);
   void ReportCaption();
+  void ReportRecentChange() noexcept;
+  void RebuildMenu();
   class TCommandScope;
   void EndCommand() noexcept;
   TRecentListHooks ListHooks();
   TRecentLimits Limits() const;
   void RemoveMenuEntries();
+  int RecentPosition() const;
   void RemoveEntriesFromFormerMenu();
   std::string MenuBarKeys() const;
   void AddMenuEntry(int Index, const std::string& MenuBarKeys);
@@ -242,7 +284,8 @@ class TOrvane : public TComponent {
   TSaveDialog* FSaveDialog = nullptr;  // the window's; not owned
   TOpenDialog* FOpenDialog = nullptr;  // the window's; not owned
   int32_t FMaxList = 4;
-  TMenuItem* FFileMenu = nullptr;  // the window's; not owned
+  TMenuItem* FFileMenu = nullptr;      // the window's; not owned
+  TMenuItem* FRecentBefore = nullptr;  // the window's; not owned
   bool FEnableMenuList = true;
 
   std::string FCurrentFileName;
@@ -252,8 +295,6 @@ class TOrvane : public TComponent {
   bool FInSaveAs = false;
   bool FSaveCancelled = false;
   std::string FConfigFolderName;
-  // IniPath is in the user's configuration folder, made at the first store.
-  bool FIniFolderMadeOnWrite = false;
   int FCommandDepth = 0;
   TNotifyEvent FOldOnShow;
   TCloseQueryEvent FOldOnCloseQuery;
@@ -291,5 +332,7 @@ class TOrvane : public TComponent {
     std::optional<std::optional<TFileIdentity>> FSeen;
   };
   TDiskMemory FDisk;
+  // The list as OnRecentFilesChange last told it.
+  std::vector<std::string> FToldRecent;
   TRecentList FRecentList{ListHooks()};
 };

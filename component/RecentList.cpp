@@ -72,9 +72,16 @@ void TRecentList::CutToShown(bool Forever) {
 void TRecentList::NoteChange(bool Removed, const std::string& FileName) {
   const bool CaseSensitive = FEntries.CaseSensitive();
   std::erase_if(FChanges, [&](const TChange& C) {
-    return CaseSensitive ? C.FileName == FileName : SameText(C.FileName, FileName);
+    return C.Kind != TChangeKind::Cleared && (CaseSensitive ? C.FileName == FileName : SameText(C.FileName, FileName));
   });
-  FChanges.push_back({Removed, FileName});
+  FChanges.push_back({Removed ? TChangeKind::Removed : TChangeKind::Used, FileName});
+}
+
+// Nothing before a clear counts any more.
+void TRecentList::Clear() {
+  FEntries.Clear();
+  FChanges.clear();
+  FChanges.push_back({TChangeKind::Cleared, std::string()});
 }
 
 // This copy's changes laid on List, the file's list: names it used go to
@@ -82,8 +89,12 @@ void TRecentList::NoteChange(bool Removed, const std::string& FileName) {
 // twice, none that is no longer a file, and no more than the list keeps.
 void TRecentList::ReplayChanges(TStringList& List) const {
   for (const TChange& C : FChanges) {
+    if (C.Kind == TChangeKind::Cleared) {
+      List.Clear();
+      continue;
+    }
     for (int i = List.IndexOf(C.FileName); i >= 0; i = List.IndexOf(C.FileName)) List.Delete(i);
-    if (!C.Removed) List.Insert(0, C.FileName);
+    if (C.Kind == TChangeKind::Used) List.Insert(0, C.FileName);
   }
   for (int i = 0; i < List.Count();) {
     if (List.IndexOf(List[i]) < i || !FileExists(List[i]))
@@ -134,8 +145,9 @@ void TRecentList::Store() {
   Merged.SetCaseSensitive(FEntries.CaseSensitive());
   try {
     StoreMerged(Merged);
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
     // The changes of this run are lost; the old file stands as it was.
+    ReportFailure(E);
   }
   FIniFile.reset();
 }
@@ -164,6 +176,15 @@ void TRecentList::StoreMerged(TStringList& Merged) {
   FChanges.clear();
 }
 
+void TRecentList::ReportFailure(const std::exception& E) noexcept {
+  if (!FHooks.StoreFailed) return;
+  try {
+    FHooks.StoreFailed(E.what());
+  } catch (...) {
+    // The report is the owner's; a store goes on without it.
+  }
+}
+
 // Shows List in place of this copy's list, when it differs.
 void TRecentList::Take(const TStringList& List) {
   TStringList Shown;
@@ -189,8 +210,9 @@ void TRecentList::EndCommand(bool Share) noexcept {
       Watch();  // the first store may have made the folder
       return;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
     // Kept for the next store; what the file holds is still worth showing.
+    ReportFailure(E);
   }
   try {
     if (Reload) FileChangedOnDisk();

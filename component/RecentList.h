@@ -29,6 +29,8 @@ struct TRecentListHooks {
   // The entries changed through a store or another copy's list (never after
   // the owner's own calls).
   std::function<void()> Changed;
+  // A store failed; Message says why.
+  std::function<void(const std::string& Message)> StoreFailed;
 };
 
 // The most recently used files, most recent first, kept in the [RecentFiles]
@@ -56,6 +58,9 @@ class TRecentList {
   // The entry at Index (or, with Index -1, no entry of this list) is no file
   // any more: it goes from this list and from the file at the next store.
   void Remove(int Index, const std::string& FileName);
+  // Every entry goes, from the file too at the next store: the store starts
+  // from an empty list, whatever other copies stored meanwhile.
+  void Clear();
   // Drops the entries past Shown. Forever stands for removals that the next
   // store makes in the file too; otherwise the file keeps them.
   void CutToShown(bool Forever);
@@ -81,8 +86,9 @@ class TRecentList {
   void EndCommand(bool Share) noexcept;
 
  private:
+  enum class TChangeKind { Used, Removed, Cleared };
   struct TChange {
-    bool Removed;  // else used: opened or saved, goes to the top
+    TChangeKind Kind;  // Used: opened or saved, goes to the top
     std::string FileName;
   };
   void NoteChange(bool Removed, const std::string& FileName);
@@ -91,6 +97,7 @@ class TRecentList {
   void StoreMerged(TStringList& Merged);
   void Take(const TStringList& List);
   TIniFolder Folder() const;
+  void ReportFailure(const std::exception& E) noexcept;
 
   TRecentListHooks FHooks;
   TStringList FEntries;

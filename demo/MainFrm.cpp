@@ -1,11 +1,20 @@
 #include "MainFrm.h"
 
 #include "SysUtils.h"
+#include "Translate.h"
 
 namespace {
-const char* const TextFilter = "txt files (*.txt)|*.txt";
+std::string TextFilter() { return Tr("TMainForm", "txt files (*.txt)") + "|*.txt"; }
 // Files without the extension (Makefile, README, app.conf) are text too.
-const char* const OpenFilter = "txt files (*.txt)|*.txt|All files (*)|*";
+std::string OpenFilter() { return TextFilter() + "|" + Tr("TMainForm", "All files (*)") + "|*"; }
+
+// Text with %1 and %2 in place of First and Second; Second first, so that a
+// "%2" inside a file name stays as it is.
+std::string Arguments(std::string Text, const std::string& First, const std::string& Second) {
+  if (const auto At = Text.find("%2"); At != std::string::npos) Text.replace(At, 2, Second);
+  if (const auto At = Text.find("%1"); At != std::string::npos) Text.replace(At, 2, First);
+  return Text;
+}
 }  // namespace
 
 std::string CaptionFor(const std::string& FileName) {
@@ -44,7 +53,7 @@ void TMainForm::CreateControls() {
   Label2->SetCaption("Label2");
   Label3 = new TLabel(this);
   Label3->SetBounds(8, 60, 257, 16);
-  Label3->SetCaption("Try changing text, then opening, closing etc.");
+  Label3->SetCaption(Tr("TMainForm", "Try changing text, then opening, closing etc."));
   Memo1 = new TMemo(this);
   Memo1->SetBounds(8, 80, 503, 241);
   Memo1->SetAnchors(akLeft | akTop | akRight | akBottom);
@@ -71,10 +80,10 @@ void TMainForm::CreateControls() {
   Edit1->OnChange = [this](TObject* Sender) { Edit1Change(Sender); };
   OpenDialog1 = new TOpenDialog(this);
   OpenDialog1->DefaultExt = "txt";
-  OpenDialog1->Filter = OpenFilter;
+  OpenDialog1->Filter = OpenFilter();
   SaveDialog1 = new TSaveDialog(this);
   SaveDialog1->DefaultExt = "txt";
-  SaveDialog1->Filter = TextFilter;
+  SaveDialog1->Filter = TextFilter();
 }
 
 TMenuItem* TMainForm::AddMenuItem(const std::string& Caption, void (TMainForm::*Handler)(TObject*), TShortCut Key) {
@@ -89,24 +98,24 @@ TMenuItem* TMainForm::AddMenuItem(const std::string& Caption, void (TMainForm::*
 void TMainForm::CreateMenu() {
   MainMenu1 = new TMainMenu(this);
   FileMenu = new TMenuItem(this);
-  FileMenu->SetCaption("&File");
+  FileMenu->SetCaption(Tr("TMainForm", "&File"));
   MainMenu1->Items()->Add(FileMenu);
-  NewItem = AddMenuItem("&New", &TMainForm::NewItemClick, ShortCut('N', scCtrl));
-  OpenItem = AddMenuItem("&Open...", &TMainForm::OpenItemClick, ShortCut('O', scCtrl));
-  SaveItem = AddMenuItem("&Save", &TMainForm::SaveItemClick, ShortCut('S', scCtrl));
-  SaveAsItem = AddMenuItem("Save &As...", &TMainForm::SaveAsItemClick, ShortCut('S', scCtrl | scShift));
+  NewItem = AddMenuItem(Tr("TMainForm", "&New"), &TMainForm::NewItemClick, ShortCut('N', scCtrl));
+  OpenItem = AddMenuItem(Tr("TMainForm", "&Open..."), &TMainForm::OpenItemClick, ShortCut('O', scCtrl));
+  SaveItem = AddMenuItem(Tr("TMainForm", "&Save"), &TMainForm::SaveItemClick, ShortCut('S', scCtrl));
+  SaveAsItem = AddMenuItem(Tr("TMainForm", "Save &As..."), &TMainForm::SaveAsItemClick, ShortCut('S', scCtrl | scShift));
   N3 = AddMenuItem("-", nullptr);
-  ExitItem = AddMenuItem("E&xit", &TMainForm::ExitItemClick, ShortCut('Q', scCtrl));
+  ExitItem = AddMenuItem(Tr("TMainForm", "E&xit"), &TMainForm::ExitItemClick, ShortCut('Q', scCtrl));
 }
 
 void TMainForm::CreateOrvane() {
   Orvane = new TOrvane(this);
   Orvane->IniFileName = "Options.ini";
   Orvane->SetMaxList(4);
-  Orvane->DefaultFileName = "New File.txt";
-  Orvane->NotFoundString = "File %s not found.";
-  Orvane->FileChangedString = "File %s has changed. Should I save? (Custom String)";
-  Orvane->FileChangedCaption = "My Caption";
+  Orvane->DefaultFileName = Tr("TMainForm", "New File.txt");
+  Orvane->NotFoundString = Tr("TMainForm", "File %s not found.");
+  Orvane->FileChangedString = Tr("TMainForm", "File %s has changed. Should I save? (Custom String)");
+  Orvane->FileChangedCaption = Tr("TMainForm", "My Caption");
   Orvane->OnOpen = [this](const std::string& Filename) { return OrvaneOpen(Filename); };
   Orvane->OnSave = [this](const std::string& Filename) { return OrvaneSave(Filename); };
   Orvane->OnNew = [this](const std::string& Filename) { return OrvaneNew(Filename); };
@@ -130,7 +139,7 @@ void TMainForm::ResolveReferences() {
   Orvane->SetFileMenu(FileMenu);
 }
 
-void TMainForm::FormShow(TObject*) { Label2->SetCaption("IniPath: " + Orvane->IniPath); }
+void TMainForm::FormShow(TObject*) { Label2->SetCaption(Tr("TMainForm", "IniPath: ") + Orvane->IniPath); }
 
 void TMainForm::Memo1Change(TObject*) { Orvane->FileChanged = true; }
 
@@ -181,8 +190,9 @@ bool TMainForm::OrvaneSave(const std::string& Filename) {
     } catch (const EEncodingError&) {
       // the user decides below
     }
-    const std::string Question = "The file " + Filename + " is saved as " + EncodingName(Memo1->Format().Encoding) +
-                                 ", which cannot hold some of its characters. Save it as UTF-8 instead?";
+    const std::string Question = Arguments(
+        Tr("TMainForm", "The file %1 is saved as %2, which cannot hold some of its characters. Save it as UTF-8 instead?"),
+        Filename, EncodingName(Memo1->Format().Encoding));
     if (Application->MessageBox(Question, std::nullopt, MB_YESNO | MB_ICONWARNING) != IDYES) return false;
     Memo1->SaveToFile(Filename, TTextEncoding::Utf8);
     return true;

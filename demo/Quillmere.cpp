@@ -9,6 +9,7 @@
 #include "QtBackend.h"
 #include "QuillmereIcon.h"
 #include "SysUtils.h"
+#include "Translate.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ int main(int argc, char* argv[]) {
   std::signal(SIGXFSZ, SIG_IGN);
   TCommandLine Line = SplitAtEndOfOptions(argc, argv);
   SetBackend(CreateQtBackend(Line.ToolkitArgc, Line.ToolkitArgv.data()));
+  LoadTranslation("quillmere");  // the window's own texts, beside the component's and Qt's
   std::vector<std::string> Args{ExecutablePath()};
   for (std::string& Name : FileArguments(Line)) Args.push_back(std::move(Name));
   SetCommandLine(std::move(Args));

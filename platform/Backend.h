@@ -18,6 +18,14 @@ class TBackend {
  public:
   virtual ~TBackend() = default;
 
+  // Text of Context in the user's language (Translate.h); as written
+  // unless the backend has translations.
+  virtual std::string Translate(const char* /*Context*/, const char* Text) const { return Text; }
+  // The program's catalog Name for the user's language; false without one.
+  virtual bool LoadTranslation(const std::string& Name) {
+    (void)Name;
+    return false;
+  }
   // Shows a modal message box; returns the identifier of the button pressed.
   virtual int MessageBox(const std::string& Text, const std::optional<std::string>& Title, int Flags) = 0;
   // Shows a modal file dialog; true when the user confirmed a file, whose

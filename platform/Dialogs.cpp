@@ -3,7 +3,14 @@
 #include "Backend.h"
 #include "SysUtils.h"
 
-bool TFileDialog::Execute() { return Backend().ExecuteFileDialog(*this); }
+bool TFileDialog::Execute() {
+  if (OnExecute) {
+    // A copy: the owner's dialog may set another OnExecute while it runs.
+    const auto Ask = OnExecute;
+    return Ask(*this);
+  }
+  return Backend().ExecuteFileDialog(*this);
+}
 
 std::string NameWithDefaultExt(const std::string& Typed, const std::string& DefaultExt) {
   if (DefaultExt.empty() || Typed.empty() || PathExists(Typed)) return Typed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Classes.h"
@@ -37,9 +38,15 @@ class TFileDialog : public TComponent {
   TFileDialogKind Kind() const { return FKind; }
   std::string FileName;
   std::string DefaultExt;
-  // "Description|pattern[|Description|pattern...]"
+  // "Description|pattern[|Description|pattern...]", patterns separated by
+  // ";"; or, without any "|", Qt's own "Description (patterns)[;;...]".
   std::string Filter;
   std::string Title;
+  // The owner's own dialog, shown by Execute in place of the backend's: it
+  // proposes Dialog.FileName, and answers true with the chosen name in
+  // Dialog.FileName, or false when the user cancelled. What it throws
+  // unwinds through Execute as from the backend's dialog.
+  std::function<bool(TFileDialog& Dialog)> OnExecute;
 
   // Shows the dialog; true when the user confirmed a file name.
   bool Execute();

@@ -99,10 +99,13 @@ int TMenuItem::IndexOf(const TMenuItem* Item) const {
   return It == FItems.end() ? -1 : static_cast<int>(It - FItems.begin());
 }
 
-void TMenuItem::Add(TMenuItem* Item) {
+void TMenuItem::Add(TMenuItem* Item) { Insert(Count(), Item); }
+
+void TMenuItem::Insert(int Index, TMenuItem* Item) {
   if (Item->FParent) throw EInvalidOperation("Menu inserted twice");
+  if (Index < 0 || Index > Count()) throw EInvalidOperation("Menu index out of range");
   Item->FParent = this;
-  FItems.push_back(Item);
+  FItems.insert(FItems.begin() + Index, Item);
   if (FPeer) FPeer->ChildAdded(*Item);
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Peers.h"
 #include "Classes.h"
+#include "Peers.h"
 
 // A key code (ASCII for digits and capital letters) with modifier bits.
 using TShortCut = uint16_t;
@@ -24,8 +24,9 @@ char MnemonicOf(const std::string& Caption);
 // The keys of the visible children of Root (a menu bar's titles).
 std::string ChildMnemonics(const TMenuItem* Root);
 
-// A node of a menu tree. Children are appended at the end; freeing an item
-// frees its children and takes it out of its parent.
+// A node of a menu tree. Children are appended at the end or inserted at a
+// position; freeing an item frees its children and takes it out of its
+// parent.
 class TMenuItem : public TComponent {
  public:
   explicit TMenuItem(TComponent* AOwner);
@@ -55,6 +56,8 @@ class TMenuItem : public TComponent {
   TMenuItem* Items(int Index) const;
   int IndexOf(const TMenuItem* Item) const;
   void Add(TMenuItem* Item);
+  // Item goes in at Index (0 to Count()), the children from there on after it.
+  void Insert(int Index, TMenuItem* Item);
 
   // Runs OnClick. The handler may free this very item.
   virtual void Click();

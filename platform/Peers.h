@@ -21,7 +21,8 @@ class TPeer {
 // A menu item's peer: an action in its parent's menu, or a title in the bar.
 class TMenuItemPeer : public TPeer {
  public:
-  // Child was appended to the item; give it a peer.
+  // Child was added to the item (Child.Parent()->IndexOf(&Child) says
+  // where); give it a peer that shows it there.
   virtual void ChildAdded(TMenuItem& Child) = 0;
 };
 

@@ -4,8 +4,13 @@ set -euo pipefail
 
 REPO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# libpcre2-dev: the regular expressions of the text search.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libpcre2-dev fonts-dejavu-core)
+# libpcre2-dev: the regular expressions of the text search. Qt Linguist's
+# tools make the translations' .qm files from their .ts sources
+# (qt6-tools-dev for CMake, qt6-l10n-tools for lrelease); Qt's own
+# translations (qt6-translations-l10n) put its buttons and dialogs in the
+# same language.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libpcre2-dev fonts-dejavu-core qt6-tools-dev
+  qt6-l10n-tools qt6-translations-l10n)
 # The text view's tests compare it with Qt's own editor on text of many
 # scripts; without these, Indic, Thai, CJK and emoji are boxes in both.
 FONT_PACKAGES=(fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji)

@@ -159,16 +159,18 @@ class TQtAdoptedWindow : public QObject, public TFormPeer {
   bool FWindowShown = false;
 };
 
-// An existing QMenu: the item's children become actions at its end.
+// An existing QMenu: the item's children become actions before the one the
+// program named, or at its end.
 class TQtAdoptedMenuPeer : public TMenuItemPeer {
  public:
-  explicit TQtAdoptedMenuPeer(QMenu* Menu) : FMenu(Menu) {}
+  TQtAdoptedMenuPeer(QMenu* Menu, QAction* Before) : FMenu(Menu), FBefore(Before) {}
   void ChildAdded(TMenuItem& Child) override {
-    if (FMenu) Child.SetPeer(std::make_unique<TQtMenuItemPeer>(Child, FMenu.data()));
+    if (FMenu) Child.SetPeer(std::make_unique<TQtMenuItemPeer>(Child, FMenu.data(), FBefore.data()));
   }
 
  private:
   QPointer<QMenu> FMenu;
+  QPointer<QAction> FBefore;
 };
 
 }  // namespace
@@ -223,12 +225,62 @@ QWidget* TQtAdoptedForm::Window() const {
   return Adopted ? Adopted->Window() : nullptr;
 }
 
-TQtAdoptedMenu::TQtAdoptedMenu(TQtAdoptedForm* Owner, QMenu* Menu) : TMenuItem(Owner) {
+TQtAdoptedMenu::TQtAdoptedMenu(TQtAdoptedForm* Owner, QMenu* Menu, QAction* Before) : TMenuItem(Owner) {
   if (!Menu) throw EInvalidOperation("An adopted menu needs its QMenu");
-  SetPeer(std::make_unique<TQtAdoptedMenuPeer>(Menu));
+  SetPeer(std::make_unique<TQtAdoptedMenuPeer>(Menu, Before));
 }
 
 QMetaObject::Connection ConnectCommand(QAction* Action, std::function<void()> Handler) {
   return QObject::connect(Action, &QAction::triggered, Action,
                           [Handler = std::move(Handler)] { DispatchFromQt(Handler); });
+}
+
+// Frees the signals when the component goes, as a part of it.
+class TQtDocumentSignals::TLink : public TComponent {
+ public:
+  TLink(TComponent* Document, TQtDocumentSignals* Signals) : TComponent(Document), FSignals(Signals) {}
+  ~TLink() override {
+    if (FSignals) {
+      FSignals->FLink = nullptr;
+      delete FSignals.data();
+    }
+  }
+  QPointer<TQtDocumentSignals> FSignals;
+};
+
+TQtDocumentSignals::TQtDocumentSignals(TComponent* Document, TAccess Access)
+    : FLink(nullptr), FAccess(std::move(Access)) {
+  if (!Document) throw EInvalidOperation("Document signals need their component");
+  FLink = new TLink(Document, this);
+}
+
+TQtDocumentSignals::~TQtDocumentSignals() {
+  if (FLink) {
+    FLink->FSignals = nullptr;
+    delete FLink;
+  }
+}
+
+bool TQtDocumentSignals::isModified() const { return FAccess.Modified(); }
+
+QString TQtDocumentSignals::fileName() const { return FileNameToQString(FAccess.FileName()); }
+
+QStringList TQtDocumentSignals::recentFiles() const {
+  QStringList Files;
+  for (const std::string& File : FAccess.RecentFiles()) Files << FileNameToQString(File);
+  return Files;
+}
+
+void TQtDocumentSignals::ReportModified(bool Modified) { Q_EMIT modifiedChanged(Modified); }
+
+void TQtDocumentSignals::ReportFileName(const std::string& FileName) {
+  Q_EMIT fileNameChanged(FileNameToQString(FileName));
+}
+
+void TQtDocumentSignals::ReportRecentFiles() { Q_EMIT recentFilesChanged(recentFiles()); }
+
+void TQtDocumentSignals::setModified(bool Modified) {
+  if (FAccess.Modified() == Modified) return;
+  FAccess.SetModified(Modified);
+  Q_EMIT modifiedChanged(Modified);
 }

@@ -7,13 +7,19 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "Classes.h"
+#include "Dialogs.h"
 #include "Forms.h"
 #include "Menus.h"
 
@@ -75,14 +81,16 @@ class TQtAdoptedForm : public TForm {
   QWidget* Window() const;
 };
 
-// A menu item that stands for an existing QMenu, to hand to a component as
-// its File menu. Items added to it (the recent entries and their separator)
-// appear after the QMenu's last action, in order; the QMenu's own actions
-// stay the program's. Owner is the adopted form whose window shows the
-// menu: it frees the item and matches its items' shortcuts.
+// A menu item that stands for an existing QMenu (the File menu, or a
+// submenu such as "Open Recent"), to hand to a component as its File menu.
+// Items added to it (the recent entries and their separator) appear in
+// order before Before, one of the QMenu's own actions, or after its last
+// action when Before is null or has left the menu; the QMenu's own actions
+// stay the program's and are never touched. Owner is the adopted form whose
+// window shows the menu: it frees the item and matches its items' shortcuts.
 class TQtAdoptedMenu : public TMenuItem {
  public:
-  TQtAdoptedMenu(TQtAdoptedForm* Owner, QMenu* Menu);
+  TQtAdoptedMenu(TQtAdoptedForm* Owner, QMenu* Menu, QAction* Before = nullptr);
 };
 
 // Runs Handler each time Action is triggered, as every call from Qt into
@@ -107,4 +115,104 @@ auto WithQString(TCallback Callback) {
       [Callback = std::move(Callback)](const std::string& FileName) mutable -> TResult {
         return Callback(QFile::decodeName(QByteArray(FileName.data(), static_cast<qsizetype>(FileName.size()))));
       });
+}
+
+// The name Qt shows for a file name of the platform's, and back.
+inline QString FileNameToQString(const std::string& FileName) {
+  return QFile::decodeName(QByteArray(FileName.data(), static_cast<qsizetype>(FileName.size())));
+}
+inline std::string FileNameFromQString(const QString& FileName) { return QFile::encodeName(FileName).toStdString(); }
+
+// A file dialog of the program's own for a TOpenDialog or TSaveDialog's
+// OnExecute, written with QString: Ask gets the name the dialog proposes
+// (for Save As the current file's) and answers the name the user chose, or
+// an empty string when the user cancelled. For example
+//   Orvane->SaveDialog()->OnExecute = WithQFileDialog([this](const QString& Proposed) {
+//     return QFileDialog::getSaveFileName(this, tr("Save As"), Proposed, tr("Text files (*.txt)"));
+//   });
+template <class TAsk>
+std::function<bool(TFileDialog&)> WithQFileDialog(TAsk Ask) {
+  return [Ask = std::move(Ask)](TFileDialog& Dialog) mutable {
+    const QString Chosen = Ask(FileNameToQString(Dialog.FileName));
+    if (Chosen.isEmpty()) return false;
+    Dialog.FileName = FileNameFromQString(Chosen);
+    return true;
+  };
+}
+
+// A component's document state as Qt signals, made by DocumentSignals():
+// a program connects its window's title, its Save action and its "Open
+// Recent" submenu to them as to any QObject's. It belongs to the component
+// and goes with it (with the window, for a component of an adopted form).
+class TQtDocumentSignals : public QObject {
+  Q_OBJECT
+
+ public:
+  // What the signals read and write of the component.
+  struct TAccess {
+    std::function<bool()> Modified;
+    std::function<void(bool)> SetModified;
+    std::function<std::string()> FileName;
+    std::function<std::vector<std::string>()> RecentFiles;
+  };
+  TQtDocumentSignals(TComponent* Document, TAccess Access);
+  ~TQtDocumentSignals() override;
+
+  // The component's FileChanged.
+  bool isModified() const;
+  QString fileName() const;
+  QStringList recentFiles() const;
+
+  // Called by the component's notifications (DocumentSignals sets them).
+  void ReportModified(bool Modified);
+  void ReportFileName(const std::string& FileName);
+  void ReportRecentFiles();
+
+ public Q_SLOTS:
+  // The program's own change (QTextDocument::modificationChanged, say):
+  // written into FileChanged, and modifiedChanged is emitted when that
+  // differs from what FileChanged held.
+  void setModified(bool Modified);
+
+ Q_SIGNALS:
+  // The component raised or lowered FileChanged (an open, a save, New, a
+  // reload, the file deleted on disk), or setModified changed it.
+  void modifiedChanged(bool Modified);
+  // The current file name is another one.
+  void fileNameChanged(const QString& FileName);
+  // The recent list changed, by this window or by another running copy.
+  void recentFilesChanged(const QStringList& Files);
+
+ private:
+  class TLink;
+  TLink* FLink;  // owned by the component: it frees this object when it goes
+  TAccess FAccess;
+};
+
+// The Qt signals of a component with TOrvane's notifications (Orvane of
+// <orvane/Orvane.h>): DocumentSignals(Orvane). It takes the component's
+// OnFileChangedChange, OnFileNameChange and OnRecentFilesChange, calling
+// the callbacks that were set there before it; a callback set afterwards
+// replaces its signal.
+template <class TDocument>
+TQtDocumentSignals* DocumentSignals(TDocument* Document) {
+  TQtDocumentSignals::TAccess Access{.Modified = [Document] { return Document->FileChanged; },
+                                     .SetModified = [Document](bool Value) { Document->FileChanged = Value; },
+                                     .FileName = [Document] { return Document->CurrentFileName(); },
+                                     .RecentFiles = [Document] { return Document->RecentFiles().Strings(); }};
+  auto* Signals = new TQtDocumentSignals(Document, std::move(Access));
+  const QPointer<TQtDocumentSignals> Alive(Signals);
+  Document->OnFileChangedChange = [Alive, Before = std::move(Document->OnFileChangedChange)](bool Value) {
+    if (Before) Before(Value);
+    if (Alive) Alive->ReportModified(Value);
+  };
+  Document->OnFileNameChange = [Alive, Before = std::move(Document->OnFileNameChange)](const std::string& Name) {
+    if (Before) Before(Name);
+    if (Alive) Alive->ReportFileName(Name);
+  };
+  Document->OnRecentFilesChange = [Alive, Before = std::move(Document->OnRecentFilesChange)](TObject* Sender) {
+    if (Before) Before(Sender);
+    if (Alive) Alive->ReportRecentFiles();
+  };
+  return Signals;
 }

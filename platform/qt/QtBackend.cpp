@@ -5,7 +5,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -19,6 +22,7 @@
 #include "Forms.h"
 #include "QtPeers.h"
 #include "SysUtils.h"
+#include "Translate.h"
 
 namespace {
 
@@ -65,8 +69,11 @@ QMessageBox::Icon IconFor(int Flags) {
 }
 
 // "Text files (*.txt)|*.txt|All|*" to Qt's "Text files (*.txt)" entries,
-// each with the patterns of the pair it came from.
+// each with the patterns of the pair it came from. A filter without "|" is
+// in Qt's own syntax already, its entries separated by ";;".
 QStringList NameFilters(const std::string& Filter) {
+  if (Filter.find('|') == std::string::npos)
+    return InterfaceToQString(Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
   const QStringList Parts = InterfaceToQString(Filter).split(QLatin1Char('|'));
   QStringList Result;
   for (qsizetype i = 0; i + 1 < Parts.size(); i += 2) {
@@ -122,17 +129,52 @@ class TQtFileDialog : public QFileDialog {
   }
 };
 
+// A right-to-left language's catalog answers "RTL" here, and Qt then
+// turns every window round; lupdate lists it with the library's texts.
+[[maybe_unused]] const char* const LayoutDirection = QT_TRANSLATE_NOOP("QGuiApplication", "QT_LAYOUT_DIRECTION");
+
+// Where the catalogs of the library and its programs are: beside the
+// program in an installed tree or the build tree (bin/ and
+// share/orvane/translations/), else where this library was to be installed.
+QStringList TranslationFolders() {
+  return {QCoreApplication::applicationDirPath() + QStringLiteral("/../share/orvane/translations"),
+          QStringLiteral(ORVANE_TRANSLATIONS_DIR)};
+}
+
 class TQtBackend : public TBackend {
  public:
   TQtBackend(int& Argc, char** Argv) : FApp(std::make_unique<TQtApplication>(Argc, Argv)) {
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(FApp.get(), &QGuiApplication::commitDataRequest, FApp.get(), &TQtBackend::CommitData);
+    LoadOwnTranslations();
   }
   // In the program's own QApplication, whose settings and session handling
   // stay as the program made them.
   TQtBackend() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
       throw EInvalidOperation("The Qt backend needs a QApplication: create it first");
+    LoadOwnTranslations();
+  }
+  ~TQtBackend() override {
+    for (const auto& Translator : FTranslators) QCoreApplication::removeTranslator(Translator.get());
+  }
+
+  std::string Translate(const char* Context, const char* Text) const override {
+    return QCoreApplication::translate(Context, Text).toStdString();
+  }
+
+  // A right-to-left language turns the windows round: Qt reads that from
+  // the catalog, as it reads the rest.
+  bool LoadTranslation(const std::string& Name) override {
+    auto Translator = std::make_unique<QTranslator>();
+    for (const QString& Folder : TranslationFolders()) {
+      if (Translator->load(QLocale(), QString::fromStdString(Name), QStringLiteral("_"), Folder)) {
+        QCoreApplication::installTranslator(Translator.get());
+        FTranslators.push_back(std::move(Translator));
+        return true;
+      }
+    }
+    return false;
   }
 
   int MessageBox(const std::string& Text, const std::optional<std::string>& Title, int Flags) override {
@@ -174,7 +216,8 @@ class TQtBackend : public TBackend {
     Box.setAcceptMode(Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // A typed name of a missing file comes back to the caller, who decides.
     Box.setFileMode(QFileDialog::AnyFile);
-    Box.setWindowTitle(InterfaceToQString(Dialog.Title.empty() ? (Open ? "Open" : "Save As") : Dialog.Title));
+    Box.setWindowTitle(InterfaceToQString(
+        Dialog.Title.empty() ? (Open ? Tr("TFileDialog", "Open") : Tr("TFileDialog", "Save As")) : Dialog.Title));
     if (!Dialog.Filter.empty()) Box.setNameFilters(NameFilters(Dialog.Filter));
     // Qt would add the suffix to any name without one, "Makefile" too: an
     // Open dialog's name gets it only when the name as typed isn't there.
@@ -230,7 +273,20 @@ class TQtBackend : public TBackend {
     Manager.release();
   }
 
+  // Qt's own texts (the buttons of message boxes, the file dialog's), then
+  // the library's, for the system's language.
+  void LoadOwnTranslations() {
+    auto Qt = std::make_unique<QTranslator>();
+    if (Qt->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QCoreApplication::installTranslator(Qt.get());
+      FTranslators.push_back(std::move(Qt));
+    }
+    LoadTranslation("orvane");
+  }
+
   std::unique_ptr<TQtApplication> FApp;  // null in the program's own QApplication
+  std::vector<std::unique_ptr<QTranslator>> FTranslators;
   bool FRunning = false;
 };
 

@@ -126,7 +126,8 @@ class TQtUpDown : public TQtControl<QWidget, TUpDown> {
     Button->setAutoRepeat(true);
     Button->setFocusPolicy(Qt::NoFocus);
     Button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    connect(Button, &QToolButton::clicked, this, [this, Direction] { DispatchFromQt([&] { FControl.Step(Direction); }); });
+    connect(Button, &QToolButton::clicked, this,
+            [this, Direction] { DispatchFromQt([&] { FControl.Step(Direction); }); });
     return Button;
   }
   QWidget* FEdit = nullptr;
@@ -166,5 +167,8 @@ void PlaceControl(TControl& Control, const TForm& Form, double Scale, QSize Clie
     Height = ClientSize.height() - Scaled(Form.ClientHeight() - Control.Top() - Control.Height()) - Top;
   if (auto* Label = dynamic_cast<TLabel*>(&Control); Label && Label->AutoSize())
     Width = std::max(Width, Widget->sizeHint().width());
+  // A right-to-left language (Arabic) mirrors the form: a control's left
+  // edge stands as far from the right edge as it was from the left.
+  if (Widget->isRightToLeft()) Left = ClientSize.width() - Left - std::max(Width, 0);
   Widget->setGeometry(Left, Top, std::max(Width, 0), std::max(Height, 0));
 }

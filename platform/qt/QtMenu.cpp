@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -63,14 +64,31 @@ QString ElidedCaption(const QString& Caption, const QString& Path, const QFontMe
 
 }  // namespace
 
-TQtMenuItemPeer::TQtMenuItemPeer(TMenuItem& AItem, QWidget* Container) : FItem(AItem), FContainer(Container) {
+namespace {
+
+// Where an item's action goes: before its next sibling's that is shown.
+QAction* ActionAfter(const TMenuItem& Item, QWidget* Container, QAction* LastBefore) {
+  if (const TMenuItem* Parent = Item.Parent()) {
+    for (int i = Parent->IndexOf(&Item) + 1; i < Parent->Count(); ++i) {
+      const auto* Peer = dynamic_cast<const TQtMenuItemPeer*>(Parent->Items(i)->Peer());
+      if (Peer && Peer->Action() && Container->actions().contains(Peer->Action())) return Peer->Action();
+    }
+  }
+  return LastBefore && Container->actions().contains(LastBefore) ? LastBefore : nullptr;
+}
+
+}  // namespace
+
+TQtMenuItemPeer::TQtMenuItemPeer(TMenuItem& AItem, QWidget* Container, QAction* LastBefore)
+    : FItem(AItem), FContainer(Container) {
+  QAction* Before = ActionAfter(FItem, Container, LastBefore);
   if (auto* Bar = qobject_cast<QMenuBar*>(Container)) {
     FMenu = new QMenu(Bar);
     FAction = FMenu->menuAction();
-    Bar->addAction(FAction);
+    Bar->insertAction(Before, FAction);
   } else {
     FAction = new QAction(Container);
-    Container->addAction(FAction);
+    Container->insertAction(Before, FAction);
     TMenuItem* Item = &FItem;
     // The handler may free the item, and with it this peer and its action:
     // the action is then deleted only once its signal has returned.
@@ -108,6 +126,15 @@ void TQtMenuItemPeer::Changed() {
       Parent->setToolTipsVisible(true);
       const QFontMetrics Metrics(Parent->font());
       Text = ElidedCaption(Text, Hint, Metrics, CaptionLimitInChars * Metrics.averageCharWidth());
+    }
+    // In a right-to-left window a path would be reordered around its
+    // slashes ("tmp/a.txt/"): it stands isolated, left to right, after the
+    // accelerator, which stays at the start.
+    const QString Caption = InterfaceToQString(FItem.Caption());
+    const QString EscapedHint = DoubleAmpersands(Hint);
+    if (QGuiApplication::isRightToLeft() && Caption.endsWith(EscapedHint)) {
+      const qsizetype Start = Caption.size() - EscapedHint.size();
+      Text = Text.left(Start) + QChar(0x2066) + Text.mid(Start) + QChar(0x2069);
     }
   }
   // Shown beside the caption; the key itself is matched by the window.

@@ -37,8 +37,7 @@ void DeleteQtObject(QObject* Object);
 
 // Runs Work in slices inside a modal loop of its own, with a progress
 // dialog over Parent once it takes a while (Progress.h).
-void RunSlicedWithDialog(TSlicedWork& Work, const std::string& Caption, const std::string& FileName,
-                         QWidget* Parent);
+void RunSlicedWithDialog(TSlicedWork& Work, const std::string& Caption, const std::string& FileName, QWidget* Parent);
 // Runs Action, from an event of its own, once the sliced work that runs now
 // has ended; dropped when Context goes first. Only while SlicedWorkRunning().
 void AfterSlicedWork(QObject* Context, std::function<void()> Action);
@@ -89,13 +88,16 @@ void PlaceControl(TControl& Control, const TForm& Form, double Scale, QSize Clie
 // A menu item's peer: its action, and for an item with children a menu.
 class TQtMenuItemPeer : public TMenuItemPeer {
  public:
-  // Top-level titles go into the bar; other items into their parent's menu.
-  TQtMenuItemPeer(TMenuItem& AItem, QWidget* Container);
+  // Top-level titles go into the bar; other items into their parent's menu,
+  // before the action of the next sibling that has one, else before
+  // LastBefore (an action of the container's own), else at the end.
+  TQtMenuItemPeer(TMenuItem& AItem, QWidget* Container, QAction* LastBefore = nullptr);
   ~TQtMenuItemPeer() override;
 
   void Changed() override;
   void ChildAdded(TMenuItem& Child) override;
   QMenu* Menu();
+  QAction* Action() const { return FAction; }
 
  private:
   TMenuItem& FItem;

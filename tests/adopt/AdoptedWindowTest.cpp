@@ -3,13 +3,17 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <filesystem>
@@ -64,7 +68,12 @@ QString BoxText(QWidget* Box) {
 }
 
 void Press(QWidget* Box, QMessageBox::StandardButton Button) {
-  if (auto* Message = qobject_cast<QMessageBox*>(Box)) Message->button(Button)->click();
+  auto* Message = qobject_cast<QMessageBox*>(Box);
+  QAbstractButton* Pressed = Message ? Message->button(Button) : nullptr;
+  if (Pressed)
+    Pressed->click();
+  else
+    ADD_FAILURE() << "no such button on: " << BoxText(Box).toStdString();
 }
 
 class TAdoptedWindowTest : public ::testing::Test {
@@ -362,6 +371,185 @@ TEST_F(TAdoptedWindowTest, ASecondApplicationObjectIsRefusedAndTheFirstStays) {
   char* Argv[] = {Name};
   EXPECT_THROW(TQtAdoptedApplication(1, Argv), EInvalidOperation);
   EXPECT_EQ(Application, App.get());
+}
+
+// A program follows the component through Qt signals: the title's [*] and
+// the Save action follow modifiedChanged, whichever side changed it, and
+// the "Open Recent" submenu greys itself when recentFilesChanged says the
+// list is empty. The entries stand before the submenu's own "Clear Recent".
+TEST_F(TAdoptedWindowTest, SignalsAndAnOpenRecentSubmenuBeforeTheProgramsOwnAction) {
+  const auto A = MakeFile("a.txt", "alpha");
+  Adopt();
+  QMenu* Recent = Window->Menu->addMenu(QStringLiteral("Open &Recent"));
+  QAction* Clear = Recent->addAction(QStringLiteral("&Clear Recent"));
+  Orvane->SetFileMenu(new TQtAdoptedMenu(Form, Recent, Clear));
+  TQtDocumentSignals* Signals = DocumentSignals(Orvane);
+  QAction* Save = Window->Menu->addAction(QStringLiteral("&Save"));
+  Window->setWindowTitle(QStringLiteral("[*]Adopted"));
+  QObject::connect(Signals, &TQtDocumentSignals::modifiedChanged, Window, &QWidget::setWindowModified);
+  QObject::connect(Signals, &TQtDocumentSignals::modifiedChanged, Save, &QAction::setEnabled);
+  QObject::connect(Signals, &TQtDocumentSignals::recentFilesChanged, Recent,
+                   [Recent](const QStringList& Files) { Recent->setEnabled(!Files.isEmpty()); });
+  QObject::connect(Clear, &QAction::triggered, [this] { Orvane->ClearRecentFiles(); });
+  QSignalSpy Names(Signals, &TQtDocumentSignals::fileNameChanged);
+  QSignalSpy Lists(Signals, &TQtDocumentSignals::recentFilesChanged);
+  ShowWindow();
+  EXPECT_EQ(Names.size(), 1);  // Untitled.txt
+
+  Orvane->OpenFileName(A);
+  ASSERT_EQ(Names.size(), 2);
+  EXPECT_EQ(Names.last().at(0).toString().toStdString(), A);
+  EXPECT_EQ(Signals->fileName().toStdString(), A);
+  ASSERT_EQ(Lists.size(), 1);
+  EXPECT_EQ(Signals->recentFiles(), QStringList{QString::fromStdString(A)});
+  EXPECT_TRUE(Recent->isEnabled());
+
+  Signals->setModified(true);  // the program's own change, as from its editor
+  EXPECT_TRUE(Orvane->FileChanged);
+  EXPECT_TRUE(Window->isWindowModified());
+  EXPECT_TRUE(Save->isEnabled());
+  Orvane->SaveFile();  // the component's
+  EXPECT_FALSE(Orvane->FileChanged);
+  EXPECT_FALSE(Save->isEnabled());
+  EXPECT_FALSE(Window->isWindowModified());
+
+  QStringList Texts;
+  for (QAction* Action : Recent->actions())
+    if (Action->isVisible()) Texts << (Action->isSeparator() ? QStringLiteral("-") : Action->text());
+  EXPECT_EQ(Texts, (QStringList{QStringLiteral("-"), QStringLiteral("&1 ") + QString::fromStdString(A) + "\tAlt+1",
+                                QStringLiteral("&Clear Recent")}));
+
+  Clear->trigger();
+  EXPECT_EQ(Lists.size(), 2);
+  EXPECT_FALSE(Recent->isEnabled());
+  EXPECT_EQ(Recent->actions(), (QList<QAction*>{Recent->actions().first(), Clear}));
+
+  // The file deleted on disk: the component raises FileChanged at the next
+  // activation, and the window shows it.
+  std::filesystem::remove(A);
+  Form->Activated();
+  EXPECT_TRUE(Window->isWindowModified());
+  EXPECT_TRUE(Save->isEnabled());
+}
+
+// Open and Save As through the program's own QFileDialog, written in a line
+// each; the component's order stays: the question first, then the dialog.
+TEST_F(TAdoptedWindowTest, TheProgramsOwnFileDialogsChooseTheNames) {
+  const auto A = MakeFile("a.txt", "alpha");
+  Adopt();
+  QStringList Proposed;
+  QString Answer;
+  Orvane->OpenDialog()->OnExecute = WithQFileDialog([&](const QString& Name) {
+    Proposed << Name;
+    return Answer;
+  });
+  std::vector<std::string> Saved;
+  Orvane->OnSave = [&](const std::string& Name) {
+    Saved.push_back(Name);
+    return true;
+  };
+  Orvane->SaveDialog()->OnExecute = Orvane->OpenDialog()->OnExecute;
+  ShowWindow();
+
+  Answer = QString::fromStdString(A);
+  Orvane->OpenFile();
+  EXPECT_EQ(Opened, QStringList{Answer});
+
+  Answer = QString::fromStdString((Folder / "b.txt").string());
+  Orvane->SaveFileAs();
+  EXPECT_EQ(Proposed.last().toStdString(), A);
+  EXPECT_EQ(Saved, std::vector<std::string>{(Folder / "b.txt").string()});
+  EXPECT_EQ(Orvane->CurrentFileName(), (Folder / "b.txt").string());
+
+  Answer.clear();  // cancelled
+  Orvane->SaveFileAs();
+  EXPECT_EQ(Saved.size(), 1u);
+  EXPECT_EQ(Orvane->CurrentFileName(), (Folder / "b.txt").string());
+}
+
+// The backend's dialog reads Qt's own filter syntax as well as its own.
+TEST_F(TAdoptedWindowTest, TheBackendsDialogTakesQtsFilterSyntax) {
+  Adopt();
+  const struct {
+    std::string Filter;
+    QStringList Shown;
+  } Cases[] = {
+      {"Text files (*.txt);;All files (*)", {"Text files (*.txt)", "All files (*)"}},
+      {"Text files (*.txt *.text)", {"Text files (*.txt *.text)"}},
+      {"Text files|*.txt;*.text|All files (*)|*", {"Text files (*.txt *.text)", "All files (*)"}},
+  };
+  for (const auto& Case : Cases) {
+    auto* Dialog = new TOpenDialog(Form);
+    Dialog->Filter = Case.Filter;
+    QStringList Filters;
+    {
+      TModalAnswerer Answers;
+      Answers.Expect([&](QWidget* Box) {
+        Filters = static_cast<QFileDialog*>(Box)->nameFilters();
+        static_cast<QDialog*>(Box)->reject();
+      });
+      EXPECT_FALSE(Dialog->Execute());
+    }
+    EXPECT_EQ(Filters, Case.Shown) << Case.Filter;
+  }
+}
+
+// In the user's language: run with LANG=de_DE.UTF-8 (the test "adopt.german"),
+// the component's questions and messages and the dialogs' titles are
+// German, Qt's buttons too; a text the program set stays as set.
+TEST_F(TAdoptedWindowTest, TheTextsFollowTheSystemsLanguage) {
+  if (QLocale::system().language() != QLocale::German) GTEST_SKIP() << "runs with LANG=de_DE.UTF-8";
+  const auto A = MakeFile("a.txt", "alpha");
+  Adopt();
+  EXPECT_EQ(Orvane->FileChangedCaption, "Änderungen speichern");
+  ShowWindow();
+  Orvane->OpenFileName(A);
+  Orvane->FileChanged = true;
+  QString Question, Title, Missing, OpenTitle, SaveTitle;
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Box) {
+      Question = BoxText(Box);
+      Title = Box->windowTitle();
+      Press(Box, QMessageBox::No);
+    });
+    Answers.Expect([&](QWidget* Dialog) {
+      OpenTitle = Dialog->windowTitle();
+      auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(Name, nullptr);
+      Name->setText(QString::fromStdString((Folder / "weg.txt").string()));
+      static_cast<QDialog*>(Dialog)->accept();
+    });
+    Answers.Expect([&](QWidget* Box) {
+      Missing = BoxText(Box);
+      Press(Box, QMessageBox::Ok);
+    });
+    Answers.Expect([&](QWidget* Dialog) {
+      SaveTitle = Dialog->windowTitle();
+      static_cast<QDialog*>(Dialog)->reject();
+    });
+    Orvane->OpenFile();
+    Orvane->SaveFileAs();
+  }
+  EXPECT_EQ(Question.toStdString(), "Die Datei " + A + " wurde geändert. Änderungen speichern?");
+  EXPECT_EQ(Title, QStringLiteral("Änderungen speichern"));
+  EXPECT_EQ(Missing.toStdString(), "Die Datei " + (Folder / "weg.txt").string() + " wurde nicht gefunden.");
+  EXPECT_EQ(OpenTitle, QStringLiteral("Öffnen"));
+  EXPECT_EQ(SaveTitle, QStringLiteral("Speichern unter"));
+
+  // The program's own text is shown as it set it.
+  Orvane->FileChanged = false;
+  Orvane->NotFoundString = "Gone: %s";
+  QString Own;
+  {
+    TModalAnswerer Answers;
+    Answers.Expect([&](QWidget* Box) {
+      Own = BoxText(Box);
+      Press(Box, QMessageBox::Ok);
+    });
+    Orvane->OpenFileName((Folder / "weg.txt").string());
+  }
+  EXPECT_EQ(Own.toStdString(), "Gone: " + (Folder / "weg.txt").string());
 }
 
 }  // namespace

@@ -109,3 +109,45 @@ TEST_F(TIniPathTest, AConfigFolderNameMustStayInsideTheConfigFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder of the owner's choosing, written with or without its delimiter
+// and missing until the first store, which makes it.
+TEST_F(TOrvaneTest, IniPathWithOrWithoutItsDelimiterAndMissingUntilTheStore) {
+  for (const std::string& Path : {Prefix + "with/", Prefix + "without", Prefix + "deeper/still"}) {
+    SCOPED_TRACE(Path);
+    auto* Window = new TForm(App.get());
+    auto* Component = new TOrvane(Window);
+    Component->SetFileMenu(new TMenuItem(Window));
+    Component->LoadNewOnStart = false;
+    Component->OnOpen = [](const std::string&) { return true; };
+    Component->IniPath = Path;
+    Window->Show();
+    EXPECT_TRUE(Component->HasIniFile());
+    EXPECT_FALSE(std::filesystem::exists(Path));
+    Component->OpenFileName(MakeFile("a.txt"));
+    delete Window;
+    const std::string Folder = Path.back() == '/' ? Path : Path + "/";
+    EXPECT_EQ(StoredEntries(Rel(Folder) + "Options.ini"), TStrings{"File0=a.txt"});
+  }
+}
+
+// Unset, a failed store says nothing, as before; set, the owner hears why.
+TEST_F(TOrvaneTest, AFailedStoreIsToldToTheOwner) {
+  MakeFile("plain");
+  std::vector<std::string> Failures;
+  Orvane->OnStoreFailed = [&](const std::string& Message) { Failures.push_back(Message); };
+  Orvane->IniPath = Prefix + "plain/sub";  // a folder can't be made under a file
+  Orvane->ShareRecentFiles = true;
+  Form->Show();
+  OpenThroughDialog(MakeFile("a.txt"));
+  ASSERT_EQ(Failures.size(), 1u);
+  EXPECT_NE(Failures[0].find(Prefix + "plain/sub"), std::string::npos) << Failures[0];
+  EXPECT_EQ(Entries(), TStrings{"a.txt"});  // the menu keeps it
+  DestroyWindow();
+  EXPECT_EQ(Failures.size(), 2u);  // and the last store tries once more
+  EXPECT_TRUE(Script->Boxes().empty());
+}
+
+}  // namespace

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "TestWindow.h"
 
 namespace {
@@ -87,6 +89,28 @@ TEST_F(TOrvaneTest, ErrorInACallbackReachesTheDefaultErrorBox) {
   EXPECT_EQ(Orvane->CurrentFileName(), "");
   EXPECT_FALSE(Orvane->IsNewFile());
   EXPECT_TRUE(Entries().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The scripted backend translates nothing, whatever the system's language:
+// tests read the English texts.
+TEST_F(TOrvaneTest, TheScriptedBackendKeepsTheEnglishTexts) {
+  const char* Was = std::getenv("LANG");
+  const std::string Before = Was ? Was : "";
+  ::setenv("LANG", "de_DE.UTF-8", 1);
+  auto* Window = new TForm(App.get());
+  auto* Component = new TOrvane(Window);
+  EXPECT_EQ(Component->FileChangedString, "File %s has changed. Save Changes?");
+  EXPECT_EQ(Component->NotFoundString, "File %s not found.");
+  EXPECT_EQ(Tr("TFileDialog", "Save As"), "Save As");
+  delete Window;
+  if (Was)
+    ::setenv("LANG", Before.c_str(), 1);
+  else
+    ::unsetenv("LANG");
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ const TStoreCase StoreCases[] = {
 TEST_P(TRecentListUnit, AStoreLeavesInTheFile) {
   const TStoreCase& Case = GetParam();
   WriteList(Case.InFile);
-  TRecentList List({.Limits = [&] { return Case.Limits; }, .CommandRunning = {}, .Changed = {}});
+  TRecentList List({.Limits = [&] { return Case.Limits; }, .CommandRunning = {}, .Changed = {}, .StoreFailed = {}});
   ASSERT_TRUE(List.Load(Path("Options.ini"), false));
   Case.Changes(List);
   if (!Case.Meanwhile.empty()) WriteList(Case.Meanwhile);

@@ -337,12 +337,75 @@ TEST_F(TRecentMenuTest, RebuiltEntriesAnswerClicksToo) {
   EXPECT_EQ(Calls, (TStrings{"new ", "open f2.txt", "open f1.txt", "open f1.txt"}));
 }
 
-TEST_F(TRecentMenuTest, OwnerItemsAfterTheEntriesGoAtTheNextRebuild) {
+// The owner's items around the entries, and its pointers to them, outlive
+// every rebuild: only the component's own items are made again.
+TEST_F(TRecentMenuTest, OwnerItemsAroundTheEntriesSurviveEveryRebuild) {
   ShowWithEntries(2);
-  AddOwnerItem(FileMenu, "Late");
-  EXPECT_EQ(MenuCaptions(FileMenu).back(), "Late");
+  TMenuItem* Late = AddOwnerItem(FileMenu, "Late");
   OpenThroughDialog(MakeFile("a.txt"));
-  EXPECT_EQ(MenuCaptions(FileMenu), (TStrings{"&New", "E&xit", "-", "&1 a.txt", "&2 f0.txt", "&3 f1.txt"}));
+  EXPECT_EQ(MenuCaptions(FileMenu), (TStrings{"&New", "E&xit", "-", "&1 a.txt", "&2 f0.txt", "&3 f1.txt", "Late"}));
+  Orvane->SetMaxList(1);
+  EXPECT_EQ(MenuCaptions(FileMenu), (TStrings{"&New", "E&xit", "-", "&1 a.txt", "Late"}));
+  Orvane->SetEnableMenuList(false);
+  EXPECT_EQ(MenuCaptions(FileMenu), (TStrings{"&New", "E&xit", "Late"}));
+  Orvane->SetEnableMenuList(true);
+  Orvane->ClearRecentFiles();
+  EXPECT_EQ(MenuCaptions(FileMenu), (TStrings{"&New", "E&xit", "Late", "-"}));
+  EXPECT_FALSE(Orvane->RecentSeparator()->Visible());
+  EXPECT_EQ(Late->Parent(), FileMenu);
+  EXPECT_EQ(Late->Caption(), "Late");
+}
+
+// The entries before an item of the owner's (Exit at the end of the menu),
+// and in a submenu of their own.
+TEST_F(TRecentMenuTest, EntriesGoBeforeTheItemTheOwnerNames) {
+  TMenuItem* Exit = FileMenu->Items(1);
+  Orvane->SetRecentBefore(Exit);
+  ShowWithEntries(2);
+  EXPECT_EQ(MenuCaptions(FileMenu), (TStrings{"&New", "-", "&1 f0.txt", "&2 f1.txt", "E&xit"}));
+  OpenThroughDialog(MakeFile("a.txt"));
+  EXPECT_EQ(MenuCaptions(FileMenu), (TStrings{"&New", "-", "&1 a.txt", "&2 f0.txt", "&3 f1.txt", "E&xit"}));
+  Click(1);
+  EXPECT_EQ(Rel(Orvane->CurrentFileName()), "f0.txt");
+
+  // Moved to a submenu with an item of its own after them.
+  auto* Recent = AddOwnerItem(FileMenu, "Open &Recent");
+  TMenuItem* Clear = AddOwnerItem(Recent, "&Clear Recent");
+  Orvane->SetFileMenu(Recent);
+  Orvane->SetRecentBefore(Clear);
+  EXPECT_EQ(MenuCaptions(FileMenu), (TStrings{"&New", "E&xit", "Open &Recent"}));
+  EXPECT_EQ(MenuCaptions(Recent), (TStrings{"-", "&1 f0.txt", "&2 a.txt", "&3 f1.txt", "&Clear Recent"}));
+  Click(1);
+  EXPECT_EQ(Rel(Orvane->CurrentFileName()), "a.txt");
+
+  // The item named is freed: the entries go at the end from then on.
+  delete Clear;
+  EXPECT_EQ(Orvane->RecentBefore(), nullptr);
+  Orvane->SetEnableMenuList(false);
+  Orvane->SetEnableMenuList(true);
+  EXPECT_EQ(MenuCaptions(Recent), (TStrings{"-", "&1 a.txt", "&2 f0.txt", "&3 f1.txt"}));
+}
+
+// Cleared: from the menu at once, from the file at the store, and from a
+// shared file at once, with what other copies stored meanwhile.
+TEST_F(TRecentMenuTest, ClearRecentFilesEmptiesTheListAndTheFile) {
+  ShowWithEntries(3);
+  Orvane->ClearRecentFiles();
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_EQ(MenuCaptions(FileMenu), (TStrings{"&New", "E&xit", "-"}));
+  OpenThroughDialog(MakeFile("a.txt"));
+  DestroyWindow();
+  EXPECT_EQ(StoredEntries(), TStrings{"File0=a.txt"});
+}
+
+TEST_F(TRecentMenuTest, ClearRecentFilesEmptiesASharedFileAtOnce) {
+  Orvane->ShareRecentFiles = true;
+  ShowWithEntries(3);
+  // Another copy stored one more meanwhile.
+  WriteIni("[RecentFiles]\nFile0=" + MakeFile("other.txt") + "\nFile1=" + Prefix + "f0.txt\n");
+  Orvane->ClearRecentFiles();
+  EXPECT_TRUE(StoredEntries().empty());
+  EXPECT_TRUE(Entries().empty());
 }
 
 TEST_F(TRecentMenuTest, ChangedFileMenuTakesOnlyOurItemsFromTheFormerOne) {

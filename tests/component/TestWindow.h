@@ -99,13 +99,15 @@ class TOrvaneTest : public ::testing::Test {
     return Result;
   }
 
-  // The items after the component's separator: its recent entries.
+  // The items right after the component's separator: its recent entries.
   std::vector<TMenuItem*> RecentItems() const {
     std::vector<TMenuItem*> Result;
     const TMenuItem* Separator = Orvane->RecentSeparator();
     if (!Separator || !Separator->Parent()) return Result;
     const TMenuItem* Parent = Separator->Parent();
-    for (int i = Parent->IndexOf(Separator) + 1; i < Parent->Count(); ++i) Result.push_back(Parent->Items(i));
+    const int First = Parent->IndexOf(Separator) + 1;
+    for (int i = First; i < Parent->Count() && i < First + Orvane->RecentFiles().Count(); ++i)
+      Result.push_back(Parent->Items(i));
     return Result;
   }
 

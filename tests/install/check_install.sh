@@ -124,8 +124,39 @@ if grep -rlF -e "$TEST_BUILD" -e "$SOURCE" "$PREFIX/lib/cmake"; then
   fail "the installed tree names the build or source folder"
 fi
 
+# Everything a program needs, and nothing of the editor: the documented
+# install for a program's own prefix. The consumer and the examples below
+# build against it alone.
+echo "== cmake --install --component Development into a prefix of its own"
+DEV="$WORK/dev"
+cmake --install "$BUILD" --component Development --prefix "$DEV" >"$WORK/install-dev.log"
+for f in "${RUNTIME_FILES[@]}"; do
+  [ ! -e "$DEV/$f" ] || fail "the Development component installs the editor's $f"
+done
+for f in lib/cmake/Orvane/OrvaneConfig.cmake lib/cmake/Orvane/OrvaneConfigVersion.cmake lib/liborvane.a \
+  lib/libplatform.a lib/libplatform_qt.a lib/libplatform_scripted.a share/doc/orvane/LICENSE; do
+  [ -f "$DEV/$f" ] || fail "the Development component lacks $f"
+done
+for language in de fr es ar ja; do
+  [ -f "$DEV/share/orvane/translations/orvane_$language.qm" ] || fail "the Development component lacks orvane_$language.qm"
+  [ -f "$PREFIX/share/orvane/translations/quillmere_$language.qm" ] || fail "the editor's quillmere_$language.qm is not installed"
+done
+if ls "$DEV/share/orvane/translations" | grep -q quillmere; then fail "the Development component installs the editor's translations"; fi
+# The public headers are what a program names and what those include; the
+# library's inside stays out.
+expected_headers="Backend.h Classes.h Controls.h Dialogs.h FileIO.h FolderWatcher.h Forms.h Menus.h Orvane.h Peers.h QtAdapter.h QtBackend.h RecentList.h ScriptedBackend.h ScriptedDisk.h StdCtrls.h SysUtils.h TextBuffer.h TextFile.h Translate.h"
+installed_headers="$(cd "$DEV/include/orvane" && ls | sort | tr '\n' ' ' | sed 's/ $//')"
+[ "$installed_headers" = "$expected_headers" ] || fail "the public headers are: $installed_headers"
+# Each includes what it needs from that folder alone.
+for header in "$DEV"/include/orvane/*.h; do
+  name="$(basename "$header")"
+  [ "$name" = QtAdapter.h ] && continue # needs Qt's include path: the consumer builds with it
+  echo "#include <orvane/$name>" | c++ -std=c++20 -fsyntax-only -x c++ -I "$DEV/include" - ||
+    fail "<orvane/$name> does not compile alone"
+done
+
 echo "== a consumer project built against the installed tree"
-if cmake -S "$SOURCE/tests/consumer" -B "$WORK/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$PREFIX" \
+if cmake -S "$SOURCE/tests/consumer" -B "$WORK/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$DEV" \
   >"$WORK/consumer.log" 2>&1 && cmake --build "$WORK/consumer" >>"$WORK/consumer.log" 2>&1; then
   for backend in scripted qt; do
     mkdir -p "$WORK/run-$backend"
@@ -156,10 +187,10 @@ fi
 
 # Each example copied out of the tree, as a developer who has only the
 # installed package and the README would build it.
-for example in qt-editor form-editor; do
+for example in qt-editor qt-full-editor form-editor; do
   echo "== examples/$example copied out of the tree, built against the installed tree"
   cp -r "$SOURCE/examples/$example" "$WORK/$example-source"
-  if ! { cmake -S "$WORK/$example-source" -B "$WORK/$example" -G Ninja -DCMAKE_PREFIX_PATH="$PREFIX" &&
+  if ! { cmake -S "$WORK/$example-source" -B "$WORK/$example" -G Ninja -DCMAKE_PREFIX_PATH="$DEV" &&
     cmake --build "$WORK/$example"; } >"$WORK/$example.log" 2>&1; then
     cat "$WORK/$example.log" >&2
     fail "examples/$example does not build against the installed tree"
@@ -182,6 +213,8 @@ if [ -f "$deb" ]; then
   done
   # The library side belongs to the source tree's users, not to the editor's package.
   if grep -E '\.a$|\.h$|/cmake/' "$WORK/contents"; then fail "the package carries development files"; fi
+  grep -qx "./usr/share/orvane/translations/quillmere_de.qm" "$WORK/contents" || fail "the package lacks the editor's translations"
+  grep -qx "./usr/share/orvane/translations/orvane_de.qm" "$WORK/contents" || fail "the package lacks the component's translations"
   dpkg-deb -I "$deb" >"$WORK/info"
   grep -q '^ Package: quillmere$' "$WORK/info" || fail "wrong package name"
   grep -q '^ Maintainer: Quillmere developers <dev@quillmere.invalid>$' "$WORK/info" || fail "wrong maintainer"

@@ -1,0 +1,9 @@
+#include "Translate.h"
+
+#include "Backend.h"
+
+std::string Tr(const char* Context, const char* Text) {
+  return HasBackend() ? Backend().Translate(Context, Text) : std::string(Text);
+}
+
+bool LoadTranslation(const std::string& Name) { return HasBackend() && Backend().LoadTranslation(Name); }
