@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using namespace orvane;
+
 namespace {
 
 constexpr size_t PieceBytes = 4u << 20;

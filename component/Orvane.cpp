@@ -5,6 +5,8 @@
 #include "Backend.h"
 #include "SysUtils.h"
 
+namespace orvane {
+
 namespace {
 
 constexpr int32_t MaxListLimit = 35;  // nine digits and twenty-six letters
@@ -533,3 +535,5 @@ void TOrvane::RecentItemClick(TObject* Sender) {
   FIsNewFile = false;
   ReportCaption();
 }
+
+}  // namespace orvane

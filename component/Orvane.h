@@ -15,6 +15,8 @@
 #include "RecentList.h"
 #include "Translate.h"
 
+namespace orvane {
+
 // The owner's work on the document's file: true when it succeeded. A
 // callback that fails tells the user why itself and returns false; the
 // component then shows nothing more and leaves its state as it was (name,
@@ -336,3 +338,5 @@ class TOrvane : public TComponent {
   std::vector<std::string> FToldRecent;
   TRecentList FRecentList{ListHooks()};
 };
+
+}  // namespace orvane

@@ -7,6 +7,8 @@
 #include "IniFiles.h"
 #include "SysUtils.h"
 
+namespace orvane {
+
 namespace {
 
 const char* const RecentSection = "RecentFiles";
@@ -247,3 +249,5 @@ void TRecentList::Watch() {
   Watcher->OnChange = [this](TObject*) { FileChangedOnDisk(); };
   FWatcher = std::move(Watcher);
 }
+
+}  // namespace orvane

@@ -8,6 +8,8 @@
 
 #include "Classes.h"
 
+namespace orvane {
+
 class TFolderWatcher;
 class TIniFile;
 enum class TIniFolder;
@@ -107,3 +109,5 @@ class TRecentList {
   bool FReloadPending = false;    // the file changed while a command ran
   std::unique_ptr<TFolderWatcher> FWatcher;
 };
+
+}  // namespace orvane

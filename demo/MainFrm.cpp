@@ -3,6 +3,8 @@
 #include "SysUtils.h"
 #include "Translate.h"
 
+using namespace orvane;
+
 namespace {
 std::string TextFilter() { return Tr("TMainForm", "txt files (*.txt)") + "|*.txt"; }
 // Files without the extension (Makefile, README, app.conf) are text too.

@@ -11,39 +11,39 @@
 // The demonstration window: a memo holding a plain text document whose File
 // menu is run by a TOrvane, and two controls that change the component's
 // recent list while the program runs.
-class TMainForm : public TForm {
+class TMainForm : public orvane::TForm {
  public:
-  explicit TMainForm(TComponent* AOwner);
+  explicit TMainForm(orvane::TComponent* AOwner);
 
-  TLabel* Label1;
-  TLabel* Label2;
-  TLabel* Label3;
-  TMemo* Memo1;
-  TCheckBox* CheckBox1;
-  TUpDown* UpDown1;
-  TEdit* Edit1;
-  TOpenDialog* OpenDialog1;
-  TSaveDialog* SaveDialog1;
-  TMainMenu* MainMenu1;
-  TMenuItem* FileMenu;
-  TMenuItem* NewItem;
-  TMenuItem* OpenItem;
-  TMenuItem* SaveItem;
-  TMenuItem* SaveAsItem;
-  TMenuItem* N3;
-  TMenuItem* ExitItem;
-  TOrvane* Orvane;
+  orvane::TLabel* Label1;
+  orvane::TLabel* Label2;
+  orvane::TLabel* Label3;
+  orvane::TMemo* Memo1;
+  orvane::TCheckBox* CheckBox1;
+  orvane::TUpDown* UpDown1;
+  orvane::TEdit* Edit1;
+  orvane::TOpenDialog* OpenDialog1;
+  orvane::TSaveDialog* SaveDialog1;
+  orvane::TMainMenu* MainMenu1;
+  orvane::TMenuItem* FileMenu;
+  orvane::TMenuItem* NewItem;
+  orvane::TMenuItem* OpenItem;
+  orvane::TMenuItem* SaveItem;
+  orvane::TMenuItem* SaveAsItem;
+  orvane::TMenuItem* N3;
+  orvane::TMenuItem* ExitItem;
+  orvane::TOrvane* Orvane;
 
-  void FormShow(TObject* Sender);
-  void Memo1Change(TObject* Sender);
-  void CheckBox1Click(TObject* Sender);
-  void Edit1Change(TObject* Sender);
-  void NewItemClick(TObject* Sender);
-  void OpenItemClick(TObject* Sender);
-  void SaveItemClick(TObject* Sender);
-  void SaveAsItemClick(TObject* Sender);
-  void ExitItemClick(TObject* Sender);
-  void FormDropFiles(TObject* Sender, const std::vector<std::string>& FileNames);
+  void FormShow(orvane::TObject* Sender);
+  void Memo1Change(orvane::TObject* Sender);
+  void CheckBox1Click(orvane::TObject* Sender);
+  void Edit1Change(orvane::TObject* Sender);
+  void NewItemClick(orvane::TObject* Sender);
+  void OpenItemClick(orvane::TObject* Sender);
+  void SaveItemClick(orvane::TObject* Sender);
+  void SaveAsItemClick(orvane::TObject* Sender);
+  void ExitItemClick(orvane::TObject* Sender);
+  void FormDropFiles(orvane::TObject* Sender, const std::vector<std::string>& FileNames);
   bool OrvaneOpen(const std::string& Filename);
   bool OrvaneSave(const std::string& Filename);
   bool OrvaneNew(const std::string& Filename);
@@ -54,9 +54,9 @@ class TMainForm : public TForm {
   void CreateMenu();
   void CreateOrvane();
   void ResolveReferences();
-  TMenuItem* AddMenuItem(const std::string& Caption, void (TMainForm::*Handler)(TObject*),
-                         TShortCut Key = scNone);
+  orvane::TMenuItem* AddMenuItem(const std::string& Caption, void (TMainForm::*Handler)(orvane::TObject*),
+                                 orvane::TShortCut Key = orvane::scNone);
 };
 
-// "TOrvane - " and the part of the file's name before its first dot.
+// "orvane::TOrvane - " and the part of the file's name before its first dot.
 std::string CaptionFor(const std::string& FileName);

@@ -11,6 +11,8 @@
 #include "SysUtils.h"
 #include "Translate.h"
 
+using namespace orvane;
+
 namespace {
 
 const char* const Usage =

@@ -4,6 +4,8 @@
 
 #include "SysUtils.h"
 
+namespace orvane {
+
 namespace {
 std::unique_ptr<TBackend>& Current() {
   static std::unique_ptr<TBackend> Instance;
@@ -22,3 +24,5 @@ void SetBackend(std::unique_ptr<TBackend> NewBackend) { Current() = std::move(Ne
 bool HasBackend() { return Current() != nullptr; }
 
 std::unique_ptr<TPeer> TBackend::WatchFolder(TFolderWatcher&) { return nullptr; }
+
+}  // namespace orvane

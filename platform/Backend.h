@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace orvane {
+
 class TForm;
 class TFileDialog;
 class TFolderWatcher;
@@ -49,3 +51,5 @@ class TBackend {
 TBackend& Backend();
 void SetBackend(std::unique_ptr<TBackend> NewBackend);
 bool HasBackend();
+
+}  // namespace orvane

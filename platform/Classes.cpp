@@ -4,6 +4,8 @@
 
 #include "SysUtils.h"
 
+namespace orvane {
+
 TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {
   if (FOwner) FOwner->InsertComponent(this);
 }
@@ -106,3 +108,5 @@ int TStringList::IndexOf(const std::string& S) const {
   }
   return -1;
 }
+
+}  // namespace orvane

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace orvane {
+
 // The root of the platform's classes: not copyable, freed through a base
 // pointer.
 class TObject {
@@ -92,3 +94,5 @@ class TStringList : public TObject {
 
 // Compares without regard to letter case; bytes outside ASCII compare exactly.
 bool SameText(const std::string& A, const std::string& B);
+
+}  // namespace orvane

@@ -5,6 +5,8 @@
 #include "Peers.h"
 #include "Classes.h"
 
+namespace orvane {
+
 enum TAnchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 
 // A control placed on a form. Positions are in pixels at 120 pixels per
@@ -59,3 +61,5 @@ inline void TControl::SetEnabled(bool Value) {
   FEnabled = Value;
   Changed();
 }
+
+}  // namespace orvane

@@ -3,6 +3,8 @@
 #include "Backend.h"
 #include "SysUtils.h"
 
+namespace orvane {
+
 bool TFileDialog::Execute() {
   if (OnExecute) {
     // A copy: the owner's dialog may set another OnExecute while it runs.
@@ -18,3 +20,5 @@ std::string NameWithDefaultExt(const std::string& Typed, const std::string& Defa
   if (Name.empty() || Name.find('.') != std::string::npos) return Typed;
   return Typed + "." + DefaultExt;
 }
+
+}  // namespace orvane

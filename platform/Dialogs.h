@@ -5,6 +5,8 @@
 
 #include "Classes.h"
 
+namespace orvane {
+
 // Buttons and icons of a message box, and the identifiers it returns.
 enum : int {
   MB_OK = 0x00,
@@ -72,3 +74,5 @@ class TSaveDialog : public TFileDialog {
  public:
   explicit TSaveDialog(TComponent* AOwner) : TFileDialog(AOwner, TFileDialogKind::Save) {}
 };
+
+}  // namespace orvane

@@ -24,6 +24,8 @@
 
 #include "SysUtils.h"
 
+namespace orvane {
+
 namespace {
 
 // A failed system call, carried to the public function that names the file.
@@ -918,3 +920,5 @@ std::optional<TFileIdentity> TFileReader::Identity() const { return IdentityOfOp
 void TFileReader::NoteContent(const TFileIdentity& Since, const TContentHash& Hash) const {
   NoteOpenContent(FFd, Since, Hash);
 }
+
+}  // namespace orvane

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace orvane {
+
 // The whole content of a file. Raises EFOpenError "Cannot open file <name>"
 // followed by the system's reason (a folder, a missing or unreadable file).
 std::string ReadFileBytes(const std::string& FileName);
@@ -168,3 +170,5 @@ class TFileReader {
   bool FRegular = false;
   uint64_t FSize = 0;
 };
+
+}  // namespace orvane

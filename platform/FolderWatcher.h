@@ -6,6 +6,8 @@
 #include "Peers.h"
 #include "Classes.h"
 
+namespace orvane {
+
 // Tells when the entries of a folder change: a file in it made, removed or
 // replaced by rename; and when FileName (a file of that folder) is given,
 // when that file is written in place too. A watch on the folder, unlike one
@@ -33,3 +35,5 @@ class TFolderWatcher : public TObject {
   std::string FFileName;
   std::unique_ptr<TPeer> FPeer;
 };
+
+}  // namespace orvane

@@ -7,6 +7,8 @@
 #include "Progress.h"
 #include "SysUtils.h"
 
+namespace orvane {
+
 TApplication* Application = nullptr;
 
 TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {}
@@ -140,3 +142,5 @@ void Dispatch(const std::function<void()>& Handler) {
     Dispatch([] { throw Exception("An unknown error occurred"); });
   }
 }
+
+}  // namespace orvane

@@ -11,6 +11,8 @@
 #include "Classes.h"
 #include "Menus.h"
 
+namespace orvane {
+
 class TForm;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 using TDropFilesEvent = std::function<void(TObject* Sender, const std::vector<std::string>& FileNames)>;
@@ -130,3 +132,5 @@ extern TApplication* Application;
 // the handler raises is shown in the default error box, and the program
 // goes on. Nothing unwinds into the toolkit.
 void Dispatch(const std::function<void()>& Handler);
+
+}  // namespace orvane

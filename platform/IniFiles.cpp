@@ -15,6 +15,8 @@
 #include "FileIO.h"
 #include "Utf8.h"
 
+namespace orvane {
+
 namespace {
 
 // A lone CR ends a line as LF and CRLF do (an old Mac file, or one edited by
@@ -526,3 +528,5 @@ TIniFileLock::TIniFileLock(const std::string& FileName) {
 TIniFileLock::~TIniFileLock() {
   if (FFd >= 0) ::close(FFd);  // closing the last descriptor releases the lock
 }
+
+}  // namespace orvane

@@ -6,6 +6,8 @@
 #include "Classes.h"
 #include "SysUtils.h"
 
+namespace orvane {
+
 // An INI file that could not be read or written.
 class EIniFileException : public Exception {
  public:
@@ -85,3 +87,5 @@ class TIniFileLock {
  private:
   int FFd = -1;
 };
+
+}  // namespace orvane

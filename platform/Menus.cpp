@@ -4,6 +4,8 @@
 
 #include "SysUtils.h"
 
+namespace orvane {
+
 char MnemonicOf(const std::string& Caption) {
   for (size_t i = 0; i + 1 < Caption.size(); ++i) {
     if (Caption[i] != '&') continue;
@@ -128,3 +130,5 @@ TMenuItem* FindShortCutItem(TMenuItem* Root, TShortCut Key) {
   }
   return nullptr;
 }
+
+}  // namespace orvane

@@ -8,6 +8,8 @@
 #include "Classes.h"
 #include "Peers.h"
 
+namespace orvane {
+
 // A key code (ASCII for digits and capital letters) with modifier bits.
 using TShortCut = uint16_t;
 enum : TShortCut { scNone = 0, scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
@@ -92,3 +94,5 @@ class TMainMenu : public TComponent {
 
 // The deepest visible, enabled item below Root whose shortcut is Key, or null.
 TMenuItem* FindShortCutItem(TMenuItem* Root, TShortCut Key);
+
+}  // namespace orvane

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace orvane {
+
 class TMenuItem;
 
 // The interfaces through which a platform object tells its peer (a widget,
@@ -46,3 +48,5 @@ class TMemoPeer : public TPeer {
   virtual size_t CaretLine() const = 0;
   virtual void SetCaretLine(size_t Line) = 0;
 };
+
+}  // namespace orvane

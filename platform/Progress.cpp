@@ -3,6 +3,8 @@
 #include "Backend.h"
 #include "SysUtils.h"
 
+namespace orvane {
+
 namespace {
 bool Running = false;
 }
@@ -29,3 +31,5 @@ void TBackend::RunSliced(TSlicedWork& Work, const std::string&, const std::strin
   while (Work.Step()) {
   }
 }
+
+}  // namespace orvane

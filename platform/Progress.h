@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace orvane {
+
 // Work too long to run in one go on the user-interface thread: a load or a
 // save of a large file. It runs in slices, so that between them the window
 // repaints and the user can cancel it.
@@ -29,3 +31,5 @@ void RunSliced(TSlicedWork& Work, const std::string& Caption, const std::string&
 // reload, an update of the recent list, a drop, the session-end question)
 // waits until it is over, or is refused where it can't wait.
 bool SlicedWorkRunning();
+
+}  // namespace orvane

@@ -8,6 +8,8 @@
 #include "TextFileWork.h"
 #include "SysUtils.h"
 
+namespace orvane {
+
 namespace {
 void Fire(const TNotifyEvent& Event, TObject* Sender) {
   if (Event) Event(Sender);
@@ -135,3 +137,5 @@ void TUpDown::Step(int Direction) {
   if (To < FMin) To = FWrap ? FMax : FMin;
   SetPosition(To);
 }
+
+}  // namespace orvane

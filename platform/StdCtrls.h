@@ -6,6 +6,8 @@
 #include "TextBuffer.h"
 #include "TextFile.h"
 
+namespace orvane {
+
 // A label grows to fit its caption unless AutoSize is off.
 class TLabel : public TControl {
  public:
@@ -128,3 +130,5 @@ class TUpDown : public TControl {
   int FMin = 0, FMax = 100, FIncrement = 1, FPosition = 0;
   bool FWrap = false;
 };
+
+}  // namespace orvane

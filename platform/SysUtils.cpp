@@ -10,6 +10,8 @@
 
 #include "FileIO.h"
 
+namespace orvane {
+
 std::string Format(const std::string& Fmt, const std::string& Arg) {
   std::string Result;
   Result.reserve(Fmt.size() + Arg.size());
@@ -149,3 +151,5 @@ bool FileSystemIgnoresCase() {
 }
 
 std::string SysErrorMessage(int Errno) { return std::strerror(Errno); }
+
+}  // namespace orvane

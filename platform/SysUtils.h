@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace orvane {
+
 // The platform's errors. Every error the platform raises derives from
 // Exception, so a caller that guards "any platform failure" catches exactly
 // this root and nothing else.
@@ -136,3 +138,5 @@ bool FileSystemIgnoresCase();
 
 // The system's explanation of an errno value, for messages shown to the user.
 std::string SysErrorMessage(int Errno);
+
+}  // namespace orvane

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+namespace orvane {
+
 namespace {
 size_t PageSize() {
   static const size_t Size = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
@@ -564,3 +566,5 @@ TLineBreak TTextBuffer::BreakOf(size_t Line) const {
                                    [](const TBreakRecord& R, size_t L) { return R.Line < L; });
   return It != FBreaks.end() && It->Line == Line ? It->Break : FStyle;
 }
+
+}  // namespace orvane

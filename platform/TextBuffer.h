@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace orvane {
+
 // How one line ends in the file. The last line of a text ends with none.
 enum class TLineBreak : uint8_t { LF, CRLF, CR };
 
@@ -338,3 +340,5 @@ inline TTextPieces::TIterator& TTextPieces::TIterator::operator++() {
   if (FAt == Start + B.Size) ++FBlock;
   return *this;
 }
+
+}  // namespace orvane

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <tuple>
 
+namespace orvane {
+
 namespace {
 
 constexpr uint64_t HighBits = 0x8080808080808080ull;
@@ -542,3 +544,5 @@ std::string EncodingName(TTextEncoding Encoding) {
   }
   return "UTF-8";
 }
+
+}  // namespace orvane

@@ -7,6 +7,8 @@
 
 #include "TextBuffer.h"
 
+namespace orvane {
+
 // The encodings a document is read in and written back in. A UTF-16 file
 // always carries its byte-order mark: without one it isn't taken as UTF-16.
 enum class TTextEncoding { Utf8, Windows1252, Utf16LE, Utf16BE };
@@ -154,3 +156,5 @@ std::optional<std::string> EncodeText(std::string_view Text, const TTextFormat& 
 
 // The name a user knows an encoding by: "UTF-8", "Windows-1252", "UTF-16LE"...
 std::string EncodingName(TTextEncoding Encoding);
+
+}  // namespace orvane

@@ -5,6 +5,8 @@
 
 #include "SysUtils.h"
 
+namespace orvane {
+
 // A regular file is read where it lies, and again from its start when the
 // loader asks; anything else (a pipe) can be read only once, so it is read
 // whole at the start.
@@ -74,7 +76,7 @@ TTextFileSave::TTextFileSave(const std::string& FileName, const TTextBuffer& Buf
 }
 
 void TTextFileSave::CannotHold() const {
-  throw EEncodingError(::Format("Cannot create file %s", FFileName) + ". " + EncodingName(FFormat.Encoding) +
+  throw EEncodingError(orvane::Format("Cannot create file %s", FFileName) + ". " + EncodingName(FFormat.Encoding) +
                        " cannot hold some of its characters.");
 }
 
@@ -112,3 +114,5 @@ double TTextFileSave::Progress() const {
   if (FCommitted) return 1;
   return FCheck ? FCheck->Progress() / 2 : FEncoder.Progress();
 }
+
+}  // namespace orvane

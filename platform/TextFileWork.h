@@ -8,6 +8,8 @@
 #include "TextBuffer.h"
 #include "TextFile.h"
 
+namespace orvane {
+
 // A file read as a document in slices, a block each (see TTextLoader). The
 // file is opened at once, raising EFOpenError "Cannot open file <name>"
 // with the system's reason, as each later read does. The text is built in a
@@ -56,3 +58,5 @@ class TTextFileSave : public TSlicedWork {
   TTextEncoder FEncoder;
   bool FWriting = false, FCommitted = false, FDone = false;
 };
+
+}  // namespace orvane

@@ -15,6 +15,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace orvane {
+
 // ---------------------------------------------------------------------------
 // Sources
 
@@ -996,3 +998,5 @@ std::optional<size_t> WriteReplaced(const TTextSearch& Search, const TTextSource
   WriteText(Text.Size());
   return Count;
 }
+
+}  // namespace orvane

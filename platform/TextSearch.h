@@ -12,6 +12,8 @@
 
 #include "TextBuffer.h"
 
+namespace orvane {
+
 // Finding and replacing in a document's UTF-8 text, of any size, without a
 // copy of it: the search reads the text where it lies, as contiguous pieces.
 //
@@ -288,3 +290,5 @@ class TReplaceAllRun {
 // the number of replacements, or nothing with Error set.
 std::optional<size_t> WriteReplaced(const TTextSearch& Search, const TTextSource& Text, std::string_view Replacement,
                                     const std::function<void(std::string_view)>& Write, std::string& Error);
+
+}  // namespace orvane

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace orvane {
+
 // A text the user sees, in the user's language. Context and Text are what
 // Qt Linguist lists (lupdate finds Tr through -tr-function-alias
 // translate+=Tr); Text is English, in UTF-8. The Qt backend answers the
@@ -14,3 +16,5 @@ std::string Tr(const char* Context, const char* Text);
 // none for it. The library's own catalog and Qt's are loaded with the
 // backend.
 bool LoadTranslation(const std::string& Name);
+
+}  // namespace orvane

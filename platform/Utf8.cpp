@@ -1,5 +1,7 @@
 #include "Utf8.h"
 
+namespace orvane {
+
 namespace {
 
 bool InRange(unsigned char C, unsigned char Lo, unsigned char Hi) { return C >= Lo && C <= Hi; }
@@ -66,3 +68,5 @@ void AppendUtf8(std::string& Out, char32_t Code) {
     Out += static_cast<char>(0x80 | (Code & 0x3F));
   }
 }
+
+}  // namespace orvane

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace orvane {
+
 // The project's one UTF-8 decoder: what a file's bytes are checked with and
 // what the text view reads the document with; and the UTF-16 pieces that
 // documents and INI files share.
@@ -70,3 +72,5 @@ inline void AppendUtf16(std::string& Out, char32_t Code, TByteOrder Order) {
     Put(0xDC00 + ((Code - 0x10000) & 0x3FF));
   }
 }
+
+}  // namespace orvane

@@ -16,6 +16,8 @@
 #include <orvane/StdCtrls.h>
 #include <orvane/SysUtils.h>
 
+using namespace orvane;
+
 class TEditorForm : public TForm {
  public:
   explicit TEditorForm(TComponent* AOwner) : TForm(AOwner) {

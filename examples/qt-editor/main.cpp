@@ -18,6 +18,8 @@
 #include <orvane/Orvane.h>
 #include <orvane/QtAdapter.h>
 
+using namespace orvane;
+
 class EditorWindow : public QMainWindow {
  public:
   EditorWindow() {

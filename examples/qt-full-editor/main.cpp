@@ -27,6 +27,8 @@
 #include <orvane/Orvane.h>
 #include <orvane/QtAdapter.h>
 
+using namespace orvane;
+
 class EditorWindow : public QMainWindow {
   Q_DECLARE_TR_FUNCTIONS(EditorWindow)
 

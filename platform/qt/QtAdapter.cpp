@@ -21,6 +21,8 @@
 #include "QtPeers.h"
 #include "SysUtils.h"
 
+namespace orvane {
+
 namespace {
 
 // The adopted window's side of a form: the window's events reach the form,
@@ -147,7 +149,7 @@ class TQtAdoptedWindow : public QObject, public TFormPeer {
     for (int i = 0; i < FForm.ComponentCount(); ++i) {
       auto* Root = dynamic_cast<TMenuItem*>(FForm.Components(i));
       if (!Root || Root->Parent()) continue;
-      if (TMenuItem* Item = ::FindShortCutItem(Root, Key)) return Item;
+      if (TMenuItem* Item = orvane::FindShortCutItem(Root, Key)) return Item;
     }
     return nullptr;
   }
@@ -284,3 +286,5 @@ void TQtDocumentSignals::setModified(bool Modified) {
   FAccess.SetModified(Modified);
   Q_EMIT modifiedChanged(Modified);
 }
+
+}  // namespace orvane

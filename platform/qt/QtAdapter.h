@@ -27,6 +27,8 @@ class QAction;
 class QMenu;
 class QWidget;
 
+namespace orvane {
+
 // The application object of a program that made its QApplication itself.
 // It installs the Qt backend in that QApplication (CreateQtBackend()), takes
 // the program's command line (ParamStr) and stands as the global
@@ -216,3 +218,5 @@ TQtDocumentSignals* DocumentSignals(TDocument* Document) {
   };
   return Signals;
 }
+
+}  // namespace orvane

@@ -24,6 +24,8 @@
 #include "SysUtils.h"
 #include "Translate.h"
 
+namespace orvane {
+
 namespace {
 
 int DispatchDepth = 0;
@@ -314,3 +316,5 @@ double ScaleFor(const QWidget* Widget) {
 std::unique_ptr<TBackend> CreateQtBackend(int& Argc, char** Argv) { return std::make_unique<TQtBackend>(Argc, Argv); }
 
 std::unique_ptr<TBackend> CreateQtBackend() { return std::make_unique<TQtBackend>(); }
+
+}  // namespace orvane

@@ -6,6 +6,8 @@
 
 #include "Backend.h"
 
+namespace orvane {
+
 // The Qt 6 Widgets backend, for a program written in the platform's own
 // classes. Creating it starts the toolkit, which takes its own options
 // (-platform, -display, ...) out of Argc and Argv; the arguments that remain
@@ -19,3 +21,5 @@ std::unique_ptr<TBackend> CreateQtBackend(int& Argc, char** Argv);
 // settings as they are (quitting on the last window closed, session
 // handling). TQtAdoptedApplication (QtAdapter.h) creates and installs it.
 std::unique_ptr<TBackend> CreateQtBackend();
+
+}  // namespace orvane

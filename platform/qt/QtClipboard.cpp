@@ -8,6 +8,8 @@
 #include "QtDocumentText.h"
 #include "QtPeers.h"
 
+namespace orvane {
+
 namespace {
 
 // Text this program puts on the clipboard, as the buffer's UTF-8.
@@ -78,3 +80,5 @@ bool TQtClipboard::HasText() {
   if (const auto* Ours = dynamic_cast<const TClipboardText*>(Clip)) return !Ours->Kept() || !Ours->Kept()->empty();
   return Clip && Clip->hasText() && !Clip->text().isEmpty();
 }
+
+}  // namespace orvane

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace orvane {
+
 // The clipboard and the primary selection as the text view uses them. Text
 // this program puts there is kept as the buffer's UTF-8: setText would keep
 // a UTF-16 copy for as long as the clipboard is ours, with the copy made to
@@ -30,3 +32,5 @@ class TQtClipboard {
   // Whether the clipboard has text to paste.
   static bool HasText();
 };
+
+}  // namespace orvane

@@ -13,6 +13,8 @@
 #include "QtTextView.h"
 #include "StdCtrls.h"
 
+namespace orvane {
+
 namespace {
 
 // A control's peer: a widget of kind W that follows the control's state.
@@ -172,3 +174,5 @@ void PlaceControl(TControl& Control, const TForm& Form, double Scale, QSize Clie
   if (Widget->isRightToLeft()) Left = ClientSize.width() - Left - std::max(Width, 0);
   Widget->setGeometry(Left, Top, std::max(Width, 0), std::max(Height, 0));
 }
+
+}  // namespace orvane

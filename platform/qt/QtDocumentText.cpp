@@ -2,6 +2,8 @@
 
 #include "Utf8.h"
 
+namespace orvane {
+
 QString DocumentToQString(std::string_view Bytes) {
   QString Text;
   Text.reserve(static_cast<qsizetype>(Bytes.size()));
@@ -37,3 +39,5 @@ std::string ToBufferText(QString Text) {
   Text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   return Text.toStdString();
 }
+
+}  // namespace orvane

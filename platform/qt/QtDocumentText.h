@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace orvane {
+
 // The document's text on its way to Qt and back. The document is bytes,
 // meant as UTF-8 but kept as they are; what is no UTF-8 shows as U+FFFD.
 // Interface text (captions, messages) goes through InterfaceToQString.
@@ -20,3 +22,5 @@ size_t Utf16Length(std::string_view Bytes);
 // Text from the clipboard or an input method, with its line breaks as the
 // buffer holds them.
 std::string ToBufferText(QString Text);
+
+}  // namespace orvane

@@ -5,6 +5,8 @@
 #include "TextBuffer.h"
 #include "Utf8.h"
 
+namespace orvane {
+
 namespace {
 
 // Boundaries are found this far on either side of a position: a cluster or
@@ -317,3 +319,5 @@ bool TQtEditModel::Redo() {
   FMergeTyping = false;
   return true;
 }
+
+}  // namespace orvane

@@ -18,6 +18,8 @@
 
 #include "TextBuffer.h"
 
+namespace orvane {
+
 // A stretch of the document as UTF-16 for Qt's text classes, with the byte
 // offset of every UTF-16 unit so that what they find maps back to the buffer.
 struct TQtTextSpan {
@@ -131,3 +133,5 @@ class TQtEditModel {
   size_t FUndoBytes = 0;
   size_t FUndoLimit = DefaultUndoLimit;
 };
+
+}  // namespace orvane

@@ -7,6 +7,8 @@
 #include "SysUtils.h"
 #include "QtPeers.h"
 
+namespace orvane {
+
 namespace {
 
 // A rename, a write and a flush come as several signals: tell once they settle.
@@ -67,3 +69,5 @@ class TQtFolderWatch : public TPeer {
 std::unique_ptr<TPeer> CreateQtFolderWatch(TFolderWatcher& Watcher) {
   return std::make_unique<TQtFolderWatch>(Watcher);
 }
+
+}  // namespace orvane

@@ -18,6 +18,8 @@
 #include "Progress.h"
 #include "QtPeers.h"
 
+namespace orvane {
+
 TQtFormWindow::TQtFormWindow(TForm& AForm) : FForm(AForm), FClient(new QWidget(this)) {
   setCentralWidget(FClient);
   setAcceptDrops(true);
@@ -225,3 +227,5 @@ TShortCut ShortCutOf(int QtKey, Qt::KeyboardModifiers Modifiers) {
   if (Modifiers & Qt::ShiftModifier) Mods |= scShift;
   return ShortCut(Code, Mods);
 }
+
+}  // namespace orvane

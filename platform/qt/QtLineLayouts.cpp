@@ -8,6 +8,8 @@
 
 #include "TextBuffer.h"
 
+namespace orvane {
+
 namespace {
 
 // Wide enough for a piece of any text on one row.
@@ -222,3 +224,5 @@ qreal TQtLineLayouts::LineWidth(size_t Line) {
   const auto Measured = FWidths.find({Line, Last.Index});
   return PieceX(Last) + (Measured != FWidths.end() ? Measured->second : EstimatedWidth(Last));
 }
+
+}  // namespace orvane

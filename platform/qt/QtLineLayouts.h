@@ -14,6 +14,8 @@
 
 #include "QtEditModel.h"
 
+namespace orvane {
+
 class TTextBuffer;
 
 // A piece of a line: a line of ordinary length is one piece; a long line is
@@ -104,3 +106,5 @@ class TQtLineLayouts {
   std::map<std::pair<size_t, size_t>, qreal> FWidths;
   uint64_t FLayoutsMade = 0;
 };
+
+}  // namespace orvane

@@ -6,6 +6,8 @@
 
 #include "QtPeers.h"
 
+namespace orvane {
+
 namespace {
 
 // How wide a caption may be before its folders are shortened.
@@ -149,3 +151,5 @@ void TQtMenuItemPeer::Changed() {
 void TQtMenuItemPeer::ChildAdded(TMenuItem& Child) {
   if (QMenu* Parent = Menu()) Child.SetPeer(std::make_unique<TQtMenuItemPeer>(Child, Parent));
 }
+
+}  // namespace orvane

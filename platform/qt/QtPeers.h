@@ -18,6 +18,9 @@
 class QMenu;
 class QAction;
 class QWidget;
+
+namespace orvane {
+
 class TControl;
 class TFolderWatcher;
 class TSlicedWork;
@@ -108,3 +111,5 @@ class TQtMenuItemPeer : public TMenuItemPeer {
 
 // Converts a key event to our shortcut value; scNone for keys we don't map.
 TShortCut ShortCutOf(int QtKey, Qt::KeyboardModifiers Modifiers);
+
+}  // namespace orvane

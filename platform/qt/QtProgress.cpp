@@ -23,6 +23,8 @@
 #include "QtPeers.h"
 #include "SysUtils.h"
 
+namespace orvane {
+
 namespace {
 
 // Work done sooner shows no dialog: a flash of one would only distract.
@@ -260,3 +262,5 @@ void RunSlicedWithDialog(TSlicedWork& Work, const std::string& Caption, const st
 void AfterSlicedWork(QObject* Context, std::function<void()> Action) {
   Deferred().emplace_back(Context, std::move(Action));
 }
+
+}  // namespace orvane

@@ -6,6 +6,8 @@
 
 #include "TextBuffer.h"
 
+namespace orvane {
+
 TQtRow TQtRows::RowOfPiece(const TQtPiece& Piece, int Row) const {
   if (FLayouts.Wraps()) return {Piece.Line, Piece.Index, Row};
   return {Piece.Line, 0, Piece.Index == 0 ? Row : 0};
@@ -91,3 +93,5 @@ size_t TQtRows::RowEnd(const TQtRow& Row) {
   if (End > 0 && End <= Laid.Span.Text.size() && Laid.Span.Text[End - 1].isSpace()) return Laid.PosOf(End - 1);
   return Pos == Piece.End ? FModel.PreviousGrapheme(Pos) : Pos;
 }
+
+}  // namespace orvane

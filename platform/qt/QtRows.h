@@ -11,6 +11,8 @@
 #include "QtEditModel.h"
 #include "QtLineLayouts.h"
 
+namespace orvane {
+
 // A row on screen: a line, a piece of it, a row of that piece when
 // wrapping. Without wrapping the pieces of a line share its one row.
 struct TQtRow {
@@ -54,3 +56,5 @@ class TQtRows {
   const TQtEditModel& FModel;
   size_t FLineCount = 1;
 };
+
+}  // namespace orvane

@@ -7,6 +7,8 @@
 #include "TextBuffer.h"
 #include "Utf8.h"
 
+namespace orvane {
+
 void TQtTextOffsets::Reset(const TTextBuffer* Buffer) {
   FBuffer = Buffer;
   FMarks.clear();
@@ -93,3 +95,5 @@ size_t TQtTextOffsets::Length() const {
   Count();
   return FLength;
 }
+
+}  // namespace orvane

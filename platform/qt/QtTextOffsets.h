@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace orvane {
+
 class TTextBuffer;
 
 // Character offsets (UTF-16 units, as Qt's accessibility counts them) of
@@ -39,3 +41,5 @@ class TQtTextOffsets {
   mutable std::vector<TMark> FMarks;     // from {0, 0}, in order; empty until counted
   mutable size_t FLength = 0;
 };
+
+}  // namespace orvane

@@ -26,6 +26,8 @@
 #include "QtTextViewAccessible.h"
 #include "TextBuffer.h"
 
+namespace orvane {
+
 namespace {
 
 // As Qt's own editor: its document's margin, its caret's width.
@@ -745,3 +747,5 @@ void TQtTextView::timerEvent(QTimerEvent* Event) {
   FCaretShown = !FCaretShown;
   viewport()->update(FCaretRect);
 }
+
+}  // namespace orvane

@@ -18,6 +18,9 @@
 #include "QtTextOffsets.h"
 
 class QMenu;
+
+namespace orvane {
+
 class TTextBuffer;
 
 // A plain-text editor over a TTextBuffer that it does not own, so that a
@@ -145,3 +148,5 @@ class TQtTextView : public QAbstractScrollArea {
   bool FCaretShown = true;
   QBasicTimer FBlink;
 };
+
+}  // namespace orvane

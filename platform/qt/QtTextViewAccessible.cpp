@@ -9,6 +9,8 @@
 #include "QtTextView.h"
 #include "TextBuffer.h"
 
+namespace orvane {
+
 namespace {
 
 QAccessibleInterface* CreateForTextView(const QString&, QObject* Object) {
@@ -184,3 +186,5 @@ void TQtTextViewAccessible::replaceText(int StartOffset, int EndOffset, const QS
   Value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   View()->ReplaceRange(From, To, Value.toStdString());
 }
+
+}  // namespace orvane

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+namespace orvane {
+
 class TQtTextView;
 
 // What a screen reader sees of the text view: its text by character, word
@@ -57,3 +59,5 @@ class TQtTextViewAccessible : public QAccessibleWidget,
 
 // Makes Qt's accessibility find TQtTextViewAccessible for every text view.
 void InstallTextViewAccessibility();
+
+}  // namespace orvane

@@ -6,6 +6,8 @@
 #include "Progress.h"
 #include "SysUtils.h"
 
+namespace orvane {
+
 class TScriptedWatch : public TPeer {
  public:
   TScriptedWatch(TScriptedBackend& Backend, TFolderWatcher& Watcher) : FBackend(Backend), FWatcher(Watcher) {
@@ -101,3 +103,5 @@ std::vector<std::string> TScriptedBackend::WatchedFolders() const {
   for (const TFolderWatcher* Watcher : FWatchers) Folders.push_back(Watcher->Folder());
   return Folders;
 }
+
+}  // namespace orvane

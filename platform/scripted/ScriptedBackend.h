@@ -10,6 +10,8 @@
 #include "Dialogs.h"
 #include "FolderWatcher.h"
 
+namespace orvane {
+
 // A backend without a screen, for tests. Questions are answered from a
 // queue filled by the test; boxes with a lone OK button need no answer.
 // Everything shown is recorded. A question with no answer queued, or one of
@@ -84,3 +86,5 @@ class TScriptedBackend : public TBackend {
   std::vector<TFolderWatcher*> FWatchers;  // not owned; each leaves with its peer
   friend class TScriptedWatch;
 };
+
+}  // namespace orvane

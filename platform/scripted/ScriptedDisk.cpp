@@ -1,5 +1,7 @@
 #include "ScriptedDisk.h"
 
+namespace orvane {
+
 void TScriptedDisk::SetFileIdentity(const std::string& FileName, std::optional<TFileIdentity> Identity) {
   FFiles[FileName] = Identity;
 }
@@ -15,7 +17,7 @@ void TScriptedDisk::TouchFile(const std::string& FileName) {
 
 bool TScriptedDisk::SameFileState(const std::string& FileName, const std::optional<TFileIdentity>& Known,
                                   const std::optional<TFileIdentity>& Now) const {
-  if (!FFiles.contains(FileName)) return ::SameFileState(FileName, Known, Now);
+  if (!FFiles.contains(FileName)) return orvane::SameFileState(FileName, Known, Now);
   if (!Known || !Now || *Known == *Now) return Known == Now;
   TFileIdentity Moved = *Known;
   Moved.ChangedNs = Now->ChangedNs;
@@ -32,3 +34,5 @@ TDiskCheck TScriptedDisk::Check() {
           .Same = [this](const std::string& FileName, const std::optional<TFileIdentity>& Known,
                          const std::optional<TFileIdentity>& Now) { return SameFileState(FileName, Known, Now); }};
 }
+
+}  // namespace orvane

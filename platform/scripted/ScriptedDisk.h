@@ -6,6 +6,8 @@
 
 #include "FileIO.h"
 
+namespace orvane {
+
 // A disk for tests of the checks that watch a document's file: the files
 // it was told of stand as it was told, every other name as the real disk
 // has it. Check() is what a component takes as its disk check; it refers to
@@ -29,3 +31,5 @@ class TScriptedDisk {
  private:
   std::map<std::string, std::optional<TFileIdentity>> FFiles;
 };
+
+}  // namespace orvane

@@ -27,6 +27,8 @@
 
 #include "../qt/ModalAnswerer.h"
 
+using namespace orvane;
+
 namespace {
 
 // A window as a Qt program writes it, before it meets the component.

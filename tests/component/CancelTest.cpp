@@ -3,6 +3,8 @@
 #include "Progress.h"
 #include "TestWindow.h"
 
+using namespace orvane;
+
 namespace {
 
 // Five steps of nothing, as a load or a save of the owner's would run them.

@@ -5,6 +5,8 @@
 
 #include "TestWindow.h"
 
+using namespace orvane;
+
 namespace {
 
 enum class TStart { Titled, Untitled };

@@ -1,5 +1,7 @@
 #include "TestWindow.h"
 
+using namespace orvane;
+
 TEST_F(TOrvaneTest, HooksTheOwnersHandlersAndChainsTheFormerOnes) {
   auto* Owner = new TForm(App.get());
   std::vector<std::string> Seen;

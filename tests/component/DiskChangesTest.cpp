@@ -7,6 +7,8 @@
 #include "ScriptedDisk.h"
 #include "TestWindow.h"
 
+using namespace orvane;
+
 namespace {
 
 enum class TDisk { Same, Written, Replaced, Deleted };

@@ -5,6 +5,8 @@
 
 #include "TestWindow.h"
 
+using namespace orvane;
+
 namespace {
 
 constexpr uid_t Nobody = 65534;

@@ -2,6 +2,8 @@
 
 #include "TestWindow.h"
 
+using namespace orvane;
+
 namespace {
 
 TEST_F(TOrvaneTest, QuestionNamesTheDocumentUnderItsCaption) {

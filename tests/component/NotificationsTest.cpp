@@ -7,6 +7,8 @@
 #include "ScriptedDisk.h"
 #include "TestWindow.h"
 
+using namespace orvane;
+
 namespace {
 
 class TNotifyTable;

@@ -2,6 +2,8 @@
 
 #include "TestWindow.h"
 
+using namespace orvane;
+
 namespace {
 
 // ---- Loading the list at show time ----

@@ -12,6 +12,8 @@
 #include "IniFiles.h"
 #include "RecentList.h"
 
+using namespace orvane;
+
 namespace {
 
 using TStrings = std::vector<std::string>;

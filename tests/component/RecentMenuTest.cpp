@@ -3,6 +3,8 @@
 
 #include "TestWindow.h"
 
+using namespace orvane;
+
 namespace {
 
 // A window whose File menu holds items of its own before the component's.

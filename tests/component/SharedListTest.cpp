@@ -10,6 +10,8 @@
 
 #include "TestWindow.h"
 
+using namespace orvane;
+
 namespace {
 
 // ---- The merge at a store ----

@@ -5,6 +5,8 @@
 #include "FileIO.h"
 #include "TestWindow.h"
 
+using namespace orvane;
+
 namespace {
 
 // ---- The start-up paths of the show hook ----

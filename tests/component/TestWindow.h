@@ -15,6 +15,8 @@
 #include "ScriptedBackend.h"
 #include "SysUtils.h"
 
+using namespace orvane;
+
 // A form owning a TOrvane with recording callbacks, on a scripted backend,
 // in a fresh temporary folder that also holds the INI file. The folder
 // stands in for the program's own: ParamStr(0) lies in it.

@@ -16,6 +16,8 @@
 #include <orvane/ScriptedBackend.h>
 #include <orvane/SysUtils.h>
 
+using namespace orvane;
+
 namespace {
 
 std::string ReadAll(const std::string& Path) {

@@ -2,6 +2,8 @@
 
 #include "MainFrm.h"
 
+using namespace orvane;
+
 TEST(CaptionFor, KeepsThePartOfTheNameBeforeItsFirstDot) {
   const struct {
     const char* FileName;

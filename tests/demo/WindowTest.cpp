@@ -18,6 +18,8 @@
 #include "ScriptedBackend.h"
 #include "SysUtils.h"
 
+using namespace orvane;
+
 namespace {
 
 using TStrings = std::vector<std::string>;

@@ -11,6 +11,8 @@
 #include "SysUtils.h"
 #include "TextFile.h"
 
+using namespace orvane;
+
 namespace {
 
 using namespace std::string_literals;

@@ -10,6 +10,8 @@
 #include "FileIO.h"
 #include "Session.h"
 
+using namespace orvane;
+
 namespace {
 
 using TClock = std::chrono::steady_clock;

@@ -11,6 +11,8 @@
 #include "Session.h"
 #include "SysUtils.h"
 
+using namespace orvane;
+
 namespace {
 
 constexpr rlim_t SizeLimit = 4096;

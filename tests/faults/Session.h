@@ -38,6 +38,8 @@
 #include "ScriptedBackend.h"
 #include "SysUtils.h"
 
+using namespace orvane;
+
 namespace fs = std::filesystem;
 
 // The process a fault case runs its program in, while it runs, and the small

@@ -17,6 +17,8 @@
 
 #include "IniFiles.h"
 
+using namespace orvane;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,6 +14,8 @@
 
 #include "TextSearch.h"
 
+using namespace orvane;
+
 namespace {
 
 void Check(bool Holds) {

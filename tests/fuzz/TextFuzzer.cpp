@@ -17,6 +17,8 @@
 #include "TextBuffer.h"
 #include "TextFile.h"
 
+using namespace orvane;
+
 namespace {
 
 void Check(bool Holds) {

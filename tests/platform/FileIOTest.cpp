@@ -24,6 +24,8 @@
 
 #include "SysUtils.h"
 
+using namespace orvane;
+
 namespace {
 
 namespace fs = std::filesystem;

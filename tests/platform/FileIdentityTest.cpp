@@ -19,6 +19,8 @@
 #include "FileIO.h"
 #include "TextFileWork.h"
 
+using namespace orvane;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 #include "Dialogs.h"
 #include "Menus.h"
 
+using namespace orvane;
+
 namespace {
 
 TEST(MnemonicOfTest, TheKeyAnAmpersandMarks) {

@@ -7,6 +7,8 @@
 #include "Classes.h"
 #include "SysUtils.h"
 
+using namespace orvane;
+
 namespace {
 
 using TItems = std::vector<std::string>;

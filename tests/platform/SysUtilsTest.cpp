@@ -2,6 +2,8 @@
 
 #include "SysUtils.h"
 
+using namespace orvane;
+
 namespace {
 
 TEST(FormatTest, PutsTheArgumentInItsOnePlaceholder) {

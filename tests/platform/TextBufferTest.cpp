@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace orvane;
+
 namespace {
 
 // What the buffer's line index must say, worked out from scratch.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace orvane;
+
 namespace {
 
 using namespace std::string_literals;

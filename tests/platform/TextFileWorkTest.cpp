@@ -17,6 +17,8 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
+using namespace orvane;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+using namespace orvane;
+
 namespace {
 
 using TSpans = std::vector<std::pair<size_t, size_t>>;

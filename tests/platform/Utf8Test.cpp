@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace orvane;
+
 namespace {
 
 std::vector<char32_t> Decode(std::string_view Text) {

@@ -20,6 +20,8 @@
 #include "QtTextView.h"
 #include "TextBuffer.h"
 
+using namespace orvane;
+
 namespace {
 
 // What a screen reader was told, captured: offscreen there is no bus.

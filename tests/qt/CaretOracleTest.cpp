@@ -16,6 +16,8 @@
 #include "QtTextView.h"
 #include "TextBuffer.h"
 
+using namespace orvane;
+
 // Where the caret stops, checked against Qt's own editor on a line of every
 // kind of text a view must handle.
 

@@ -7,6 +7,8 @@
 #include "QtTextView.h"
 #include "WindowFixture.h"
 
+using namespace orvane;
+
 namespace {
 
 QString BoxText(QWidget* Box) {

@@ -4,6 +4,8 @@
 #include "QtTextView.h"
 #include "WindowFixture.h"
 
+using namespace orvane;
+
 namespace {
 
 std::string Lines(const char* Word, int Count) {

@@ -8,6 +8,8 @@
 #include "QtEditModel.h"
 #include "TextBuffer.h"
 
+using namespace orvane;
+
 namespace {
 
 class TEditModelTest : public ::testing::Test {

@@ -12,6 +12,8 @@
 #include "QtTextView.h"
 #include "WindowFixture.h"
 
+using namespace orvane;
+
 namespace {
 
 using namespace std::string_literals;

@@ -6,6 +6,8 @@
 #include "ModalAnswerer.h"
 #include "WindowFixture.h"
 
+using namespace orvane;
+
 namespace {
 
 void CancelDialog(QWidget* Dialog) { static_cast<QDialog*>(Dialog)->reject(); }

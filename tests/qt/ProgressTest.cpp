@@ -15,6 +15,8 @@
 #include "QtTextView.h"
 #include "WindowFixture.h"
 
+using namespace orvane;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -17,6 +17,8 @@
 #include "TextBuffer.h"
 #include "WindowFixture.h"
 
+using namespace orvane;
+
 namespace {
 
 // One key, or (with Typed) characters typed one key each, or committed at

@@ -26,6 +26,8 @@ inline void PrintTo(const QStringList& L, std::ostream* Out) { *Out << '{' << L.
 QT_END_NAMESPACE
 #include "SysUtils.h"
 
+using namespace orvane;
+
 
 inline std::string ReadAll(const std::filesystem::path& Path) {
   std::ifstream In(Path, std::ios::binary);

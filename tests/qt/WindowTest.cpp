@@ -5,6 +5,8 @@
 #include "ModalAnswerer.h"
 #include "WindowFixture.h"
 
+using namespace orvane;
+
 namespace {
 
 TEST_F(TWindowTest, IsBuiltAsStoredAndStartsANewDocument) {

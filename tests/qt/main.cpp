@@ -9,6 +9,8 @@
 #include "Backend.h"
 #include "QtBackend.h"
 
+using namespace orvane;
+
 // One toolkit for the whole run, offscreen unless a display is asked for.
 // Test discovery runs this binary without the test's environment, so the
 // platform is chosen here rather than in CMake.

@@ -7,6 +7,8 @@
 
 #include "FileIO.h"
 
+using namespace orvane;
+
 int main(int argc, char* argv[]) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: save_loop FILE FIRST SECOND\n");

@@ -5,4 +5,6 @@
 #include <orvane/QtBackend.h>
 #include <orvane/ScriptedBackend.h>
 
+using namespace orvane;
+
 int main() { return 0; }
