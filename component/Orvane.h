@@ -147,6 +147,13 @@ class TOrvane : public TComponent {
   // The document has unsaved changes; the owner raises it, the component
   // lowers it after every successful open, New and save.
   bool FileChanged = false;
+  // The file on disk no longer holds the text last opened or saved: it was
+  // deleted (the component raises FileChanged), changed by another program
+  // and not reloaded, or its reload failed. An owner that lowers
+  // FileChanged when an undo brings the saved text back stops doing so
+  // until the next open or save, since the window now holds the only copy
+  // of that text.
+  TNotifyEvent OnSavedTextLost;
   // The folder that holds the INI file, ending in the path delimiter. Set
   // before the first show to choose it; left empty, the first show fills
   // it: the program's own folder, or when that is not writable the user's
@@ -226,6 +233,7 @@ class TOrvane : public TComponent {
   bool MayOverwriteDiskFile();
   void RememberOwnFailedSave(const std::optional<TFileIdentity>& Before);
   void ReloadFromDisk();
+  void SavedTextLost();
 
   // Set while a command or hook runs: the activation check waits its turn.
   class TBusy {

@@ -72,6 +72,9 @@ class TQtMemo : public TQtControl<TQtTextView, TMemo, TMemoPeer> {
   void SetCaretLine(size_t Line) override {
     if (Buffer()) SetCaretPosition(Buffer()->LineStart(std::min(Line, Buffer()->LineCount() - 1)));
   }
+  bool AtSavePoint() const override { return Model().AtSavePoint(); }
+  void SetSavePoint() override { MarkSaved(); }
+  void DropSavePoint() override { ForgetSavePoint(); }
 };
 
 class TQtCheckBox : public TQtControl<QCheckBox, TCheckBox> {
@@ -126,7 +129,8 @@ class TQtUpDown : public TQtControl<QWidget, TUpDown> {
     Button->setAutoRepeat(true);
     Button->setFocusPolicy(Qt::NoFocus);
     Button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    connect(Button, &QToolButton::clicked, this, [this, Direction] { DispatchFromQt([&] { FControl.Step(Direction); }); });
+    connect(Button, &QToolButton::clicked, this,
+            [this, Direction] { DispatchFromQt([&] { FControl.Step(Direction); }); });
     return Button;
   }
   QWidget* FEdit = nullptr;

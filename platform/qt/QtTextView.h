@@ -56,6 +56,9 @@ class TQtTextView : public QAbstractScrollArea {
   void Redo();
   bool CanUndo() const { return FModel.CanUndo(); }
   bool CanRedo() const { return FModel.CanRedo(); }
+  // The text as it is now is the saved one; no text of the undo history is.
+  void MarkSaved() { FModel.MarkSaved(); }
+  void ForgetSavePoint() { FModel.ForgetSavePoint(); }
   void Cut();
   void Copy() const;
   void Paste();
@@ -130,6 +133,7 @@ class TQtTextView : public QAbstractScrollArea {
   // where the caret went.
   void NotifyCaret();
   void PaintPiece(QPainter& Painter, const TQtLaidPiece& Laid, QPointF At, const QRect& Clip);
+  void PaintBoxes(QPainter& Painter, const TQtLaidPiece& Laid, QPointF At, const QRect& Clip);
 
   TQtEditModel FModel;
   TQtLineLayouts FLayouts{FModel};
