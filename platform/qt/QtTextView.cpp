@@ -61,7 +61,10 @@ TQtTextView::TQtTextView(QWidget* Parent) : QAbstractScrollArea(Parent) {
   };
   FLayouts.SetFont(font());
   FLayouts.SetWrapWidth(std::max(1, viewport()->width() - 2 * Margin));
+  FLayouts.SetAlignWidth(viewport()->width() - 2 * Margin - CaretWidth);
   InstallTextViewAccessibility();
+  // What a screen reader calls the text area; a window may name it better.
+  setAccessibleName(tr("Document"));
 }
 
 TQtTextView::~TQtTextView() = default;
@@ -160,7 +163,7 @@ void TQtTextView::TextChanged(size_t Pos, std::string_view Removed, size_t Inser
   FOffsets.Changed(Pos, Removed, Inserted);
   if (!QAccessible::isActive()) return;
   const auto Offset = static_cast<int>(FOffsets.OffsetOf(Pos));
-  const QString Gone = DocumentToQString(Removed), Came = InterfaceToQString(Buffer()->Substr(Pos, Inserted));
+  const QString Gone = DocumentToReaderText(Removed), Came = DocumentToReaderText(Buffer()->Substr(Pos, Inserted));
   if (Gone.isEmpty()) {
     QAccessibleTextInsertEvent Event(this, Offset, Came);
     QAccessible::updateAccessibility(&Event);
@@ -175,8 +178,9 @@ void TQtTextView::TextChanged(size_t Pos, std::string_view Removed, size_t Inser
 
 void TQtTextView::NotifyCaret() {
   // The input method's candidate window follows the caret.
-  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText |
-                                                          Qt::ImCursorPosition | Qt::ImAnchorPosition);
+  if (hasFocus())
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition |
+                                           Qt::ImAnchorPosition);
   if (!QAccessible::isActive() || !Buffer()) return;
   QAccessibleTextCursorEvent Caret(this, static_cast<int>(FOffsets.OffsetOf(FModel.Caret())));
   QAccessible::updateAccessibility(&Caret);
@@ -194,8 +198,7 @@ QRect TQtTextView::CharacterRect(size_t Pos) {
   if (!Y) return {};
   const TQtSpot Next = FRows.SpotOf(FModel.NextGrapheme(Pos));
   const qreal Width = Next.Row == Spot.Row ? std::abs(Next.X - Spot.X) : FLayouts.LineHeight() / 2;
-  return QRectF(TextLeft() + std::min(Spot.X, Next.Row == Spot.Row ? Next.X : Spot.X), *Y, Width,
-                FLayouts.LineHeight())
+  return QRectF(TextLeft() + std::min(Spot.X, Next.Row == Spot.Row ? Next.X : Spot.X), *Y, Width, FLayouts.LineHeight())
       .toAlignedRect();
 }
 
@@ -330,7 +333,10 @@ void TQtTextView::paintEvent(QPaintEvent* Event) {
   if (!Buffer()) return;
   QPainter Painter(viewport());
   Painter.setPen(palette().color(QPalette::Text));
-  const QRect Clip = Event->rect();
+  // The rows of a wrapped piece above the first one shown stay out of the
+  // top margin.
+  const QRect Clip = Event->rect().intersected(QRect(0, Margin, viewport()->width(), viewport()->height() - Margin));
+  Painter.setClipRect(Clip);
   const qreal LineHeight = FLayouts.LineHeight();
   const qreal Left = TextLeft();
   const qreal Widest = FWidest;
@@ -344,8 +350,9 @@ void TQtTextView::paintEvent(QPaintEvent* Event) {
     if (std::make_pair(Row.Line, Row.Piece) != Painted) {
       Painted = {Row.Line, Row.Piece};
       if (FWrap || Pieces == 1) {
-        const TQtLaidPiece& Laid = FLayouts.Laid(FLayouts.Piece(Row.Line, Row.Piece));
-        PaintPiece(Painter, Laid, QPointF(Left, Y - Row.Row * LineHeight), Clip);
+        const TQtPiece Piece = FLayouts.Piece(Row.Line, Row.Piece);
+        const TQtLaidPiece& Laid = FLayouts.Laid(Piece);
+        PaintPiece(Painter, Laid, QPointF(Left + FLayouts.PieceX(Piece), Y - Row.Row * LineHeight), Clip);
       } else {
         // Of a long line, the pieces under the screen.
         const qreal From = -Left;
@@ -379,6 +386,7 @@ void TQtTextView::PaintPiece(QPainter& Painter, const TQtLaidPiece& Laid, QPoint
     Selections << Range;
   }
   Laid.Layout.draw(&Painter, At, Selections, Clip);
+  if (!Laid.Boxes.empty()) PaintBoxes(Painter, Laid, At, Clip);
   // A selected line break: a blank's width after the line.
   const size_t LineEnd = Buffer()->LineEnd(Laid.Piece.Line);
   if (Laid.Piece.End == LineEnd && SelectionStart() <= LineEnd && SelectionEnd() > LineEnd &&
@@ -390,9 +398,35 @@ void TQtTextView::PaintPiece(QPainter& Painter, const TQtLaidPiece& Laid, QPoint
   }
 }
 
+// The boxes of characters with no glyph, their hex codes inside, over the
+// blanks that hold their place.
+void TQtTextView::PaintBoxes(QPainter& Painter, const TQtLaidPiece& Laid, QPointF At, const QRect& Clip) {
+  const QPen Saved = Painter.pen();
+  Painter.setFont(FLayouts.BoxFont());
+  const qreal Height = FLayouts.LineHeight();
+  for (const auto& [Index, Code] : Laid.Boxes) {
+    const QTextLine Line = Laid.Layout.lineForTextPosition(Index);
+    if (!Line.isValid()) continue;
+    const qreal X1 = Line.cursorToX(Index), X2 = Line.cursorToX(Index + 1);
+    const QRectF Box(At.x() + std::min(X1, X2) + 1, At.y() + Line.y() + Height * 0.15, std::abs(X2 - X1) - 2,
+                     Height * 0.7);
+    if (!Box.intersects(Clip)) continue;
+    const size_t Pos = Laid.PosOf(Index);
+    const bool Selected = Pos >= SelectionStart() && Pos < SelectionEnd();
+    Painter.setPen(palette().color(Selected ? QPalette::HighlightedText : QPalette::Text));
+    Painter.drawRect(Box.adjusted(0.5, 0.5, -0.5, -0.5));
+    Painter.drawText(
+        Box, Qt::AlignCenter,
+        QStringLiteral("%1").arg(static_cast<uint>(Code), BoxDigits(Code), 16, QLatin1Char('0')).toUpper());
+  }
+  Painter.setPen(Saved);
+  Painter.setFont(font());
+}
+
 void TQtTextView::resizeEvent(QResizeEvent* Event) {
   QAbstractScrollArea::resizeEvent(Event);
   if (FWrap) FLayouts.SetWrapWidth(std::max(1, viewport()->width() - 2 * Margin));
+  FLayouts.SetAlignWidth(viewport()->width() - 2 * Margin - CaretWidth);
   UpdateScrollBars();
   UpdateCaretRect();
 }
@@ -535,10 +569,7 @@ void TQtTextView::MoveByRows(int Rows, bool KeepAnchor) {
   MoveCaret(Row == Spot.Row ? FModel.Caret() : FRows.PosAt(Row, FGoalX), KeepAnchor, true);
 }
 
-bool TQtTextView::LineIsRightToLeft(size_t Line) {
-  const TQtPiece First = FLayouts.Piece(Line, 0);
-  return MakeTextSpan(*Buffer(), First.Begin, First.End).Text.isRightToLeft();
-}
+bool TQtTextView::LineIsRightToLeft(size_t Line) { return FLayouts.IsRightToLeft(Line); }
 
 bool TQtTextView::HandleMoveKey(QKeyEvent* Event) {
   const bool Shift = Event->modifiers() & Qt::ShiftModifier;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -9,9 +10,10 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
-#include <map>
 #include <QTextCharFormat>
+#include <map>
 
 #include "QtTextView.h"
 #include "TextBuffer.h"
@@ -264,9 +266,8 @@ TEST_F(TTextViewTest, TheContextMenuOffersWhatApplies) {
   };
   QGuiApplication::clipboard()->clear();
   Load("");
-  std::map<QString, bool> Expected{{"Undo", false},  {"Redo", false},       {"Cut", false},
-                                   {"Copy", false},  {"Paste", false},      {"Delete", false},
-                                   {"Select All", false}, {"Wrap Lines", true}};
+  std::map<QString, bool> Expected{{"Undo", false},  {"Redo", false},   {"Cut", false},        {"Copy", false},
+                                   {"Paste", false}, {"Delete", false}, {"Select All", false}, {"Wrap Lines", true}};
   EXPECT_EQ(Entries(), Expected);
 
   Press({Type("one two")});
@@ -280,7 +281,7 @@ TEST_F(TTextViewTest, TheContextMenuOffersWhatApplies) {
 
   Trigger(QStringLiteral("Cut"));
   EXPECT_EQ(Buffer.Text(), "");
-  Expected = {{"Undo", true}, {"Redo", false}, {"Cut", false},        {"Copy", false},
+  Expected = {{"Undo", true},  {"Redo", false},   {"Cut", false},        {"Copy", false},
               {"Paste", true}, {"Delete", false}, {"Select All", false}, {"Wrap Lines", true}};
   EXPECT_EQ(Entries(), Expected);
   Trigger(QStringLiteral("Paste"));
@@ -333,6 +334,112 @@ TEST_F(TTextViewTest, TheScrollBarReachesTheEndOfALineOfTabs) {
   const QRect Caret = CaretOnViewport();
   EXPECT_TRUE(View.viewport()->rect().contains(Caret.center()));
   EXPECT_GT(View.horizontalScrollBar()->maximum(), 150 * View.TabStop() * 0.9);
+}
+
+// Characters with no glyph (the C1 controls a Windows-1252 file's 0x81 or
+// 0x9D gives, the line and paragraph separators) show as boxes: each Right
+// over one moves the caret visibly, something is drawn where it stands, and
+// the text after it stays on its row.
+TEST_F(TTextViewTest, EveryControlAndSeparatorCharacterShowsOneForOne) {
+  const struct {
+    const char* Name;
+    std::string Special;
+  } Cases[] = {
+      {"U+0080", "\xC2\x80"}, {"U+0081", "\xC2\x81"},     {"U+008D", "\xC2\x8D"},     {"U+009D", "\xC2\x9D"},
+      {"U+009F", "\xC2\x9F"}, {"U+2028", "\xE2\x80\xA8"}, {"U+2029", "\xE2\x80\xA9"}, {"NUL", std::string(1, '\0')},
+  };
+  for (bool Wrap : {true, false}) {
+    View.SetWrapLines(Wrap);
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + (Wrap ? " wrapped" : " unwrapped"));
+      Load("a" + C.Special + "b" + C.Special + C.Special + "c\nnext");
+      std::vector<QRect> Carets{CaretOnViewport()};
+      for (int i = 0; i < 6; ++i) {
+        Press({Key(Qt::Key_Right)});
+        Carets.push_back(CaretOnViewport());
+      }
+      EXPECT_EQ(View.CaretPosition(), 3 + 3 * C.Special.size());
+      for (size_t i = 1; i < Carets.size(); ++i) {
+        EXPECT_EQ(Carets[i].y(), Carets[0].y()) << "after " << i << " presses";
+        EXPECT_GE(Carets[i].x() - Carets[i - 1].x(), 4) << "after " << i << " presses";
+      }
+      // Ink between the caret's stops around the special character.
+      const QImage Shot = View.viewport()->grab().toImage();
+      const QColor Base = View.palette().color(QPalette::Base);
+      int Ink = 0;
+      for (int x = Carets[1].x() + 1; x < Carets[2].x(); ++x)
+        for (int y = Carets[1].top(); y <= Carets[1].bottom(); ++y)
+          if (Shot.pixelColor(x, y) != Base) ++Ink;
+      EXPECT_GT(Ink, 4);
+      Press({Key(Qt::Key_Down)});
+      EXPECT_EQ(Buffer.LineOf(View.CaretPosition()), 1u);
+    }
+  }
+}
+
+// A right-to-left paragraph (by its first strong character) starts at the
+// right margin, wrapped or not, its last wrapped row too; the caret and a
+// click follow it, and a left-to-right line stays at the left.
+TEST_F(TTextViewTest, RightToLeftParagraphsAlignRight) {
+  std::string Paragraph;
+  for (int i = 0; i < 40; ++i) Paragraph += "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D ";
+  const struct {
+    const char* Name;
+    std::string Line;
+  } Cases[] = {
+      {"Hebrew", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D"},
+      {"Arabic", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA7\xD9\x84\xD9\x85"},
+      {"Arabic after a neutral", "- \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 abc"},
+      {"a wrapped Hebrew paragraph", Paragraph + "\xD7\xA9"},
+  };
+  const int Right = View.viewport()->width() - 4;
+  for (bool Wrap : {true, false}) {
+    View.SetWrapLines(Wrap);
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + (Wrap ? " wrapped" : " unwrapped"));
+      if (!Wrap && C.Line.size() > 200) continue;
+      Load(C.Line + "\nabc");
+      // The start of the line's last row on screen.
+      View.SetCaretPosition(Buffer.LineEnd(0));
+      Press({Key(Qt::Key_Home)});
+      const QRect Start = CaretOnViewport();
+      EXPECT_GE(Start.x(), Right - 3);
+      EXPECT_LE(Start.x(), Right);
+      // A click just inside the right margin lands at that row's start.
+      const size_t RowStart = View.CaretPosition();
+      View.SetCaretPosition(Buffer.LineEnd(0));
+      SendMouse(QEvent::MouseButtonPress, QPoint(Right - 1, Start.center().y()), Qt::LeftButton);
+      SendMouse(QEvent::MouseButtonRelease, QPoint(Right - 1, Start.center().y()), Qt::NoButton);
+      EXPECT_EQ(View.CaretPosition(), RowStart);
+      // The left-to-right line below stays at the left margin.
+      View.SetCaretPosition(Buffer.LineStart(1));
+      EXPECT_EQ(CaretOnViewport().x(), 4);
+    }
+  }
+}
+
+// After a wheel notch into a wrapped paragraph, nothing of the row above the
+// first one shown is drawn in the top margin.
+TEST_F(TTextViewTest, TheTopMarginStaysEmptyAfterAWheelNotchIntoAParagraph) {
+  std::string Words;
+  for (int i = 0; i < 300; ++i) Words += "Wgjy" + std::to_string(i) + " ";
+  Load(Words);
+  const QPointF At(50, 50);
+  QWheelEvent Wheel(At, View.viewport()->mapToGlobal(At), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(View.viewport(), &Wheel);
+  ASSERT_EQ(View.FirstVisibleLine(), 0u);
+  const QImage Shot = View.viewport()->grab().toImage();
+  const QColor Base = View.palette().color(QPalette::Base);
+  int Ink = 0, Below = 0;
+  for (int x = 0; x < Shot.width(); ++x) {
+    for (int y = 0; y < 4; ++y)
+      if (Shot.pixelColor(x, y) != Base) ++Ink;
+    for (int y = 4; y < 20; ++y)
+      if (Shot.pixelColor(x, y) != Base) ++Below;
+  }
+  EXPECT_EQ(Ink, 0);
+  EXPECT_GT(Below, 0);
 }
 
 // A long line: only pieces around the caret are laid out, and keys after End
