@@ -44,8 +44,8 @@ void TQtLineLayouts::SetFont(const QFont& Value) {
   FTabStop = 8 * Metrics.horizontalAdvance(QLatin1Char(' '));
   FAverageWidth = std::max<qreal>(1, Metrics.averageCharWidth());
   FBoxFont = FFont;
-  FBoxFont.setPointSizeF(FFont.pointSizeF() > 0 ? FFont.pointSizeF() * 0.6 : 6);
-  if (FFont.pointSizeF() <= 0 && FFont.pixelSize() > 0) FBoxFont.setPixelSize(std::max(6, FFont.pixelSize() * 6 / 10));
+  FBoxFont.setPointSizeF(FFont.pointSizeF() > 0 ? FFont.pointSizeF() * 0.75 : 7);
+  if (FFont.pointSizeF() <= 0 && FFont.pixelSize() > 0) FBoxFont.setPixelSize(std::max(6, FFont.pixelSize() * 3 / 4));
   const QFontMetricsF BoxMetrics(FBoxFont);
   FBoxDigit = BoxMetrics.horizontalAdvance(QStringLiteral("0123456789ABCDEF")) / 16;
   FBlankWidth = Metrics.horizontalAdvance(QChar(BoxBlank));

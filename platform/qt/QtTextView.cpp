@@ -408,8 +408,8 @@ void TQtTextView::PaintBoxes(QPainter& Painter, const TQtLaidPiece& Laid, QPoint
     const QTextLine Line = Laid.Layout.lineForTextPosition(Index);
     if (!Line.isValid()) continue;
     const qreal X1 = Line.cursorToX(Index), X2 = Line.cursorToX(Index + 1);
-    const QRectF Box(At.x() + std::min(X1, X2) + 1, At.y() + Line.y() + Height * 0.15, std::abs(X2 - X1) - 2,
-                     Height * 0.7);
+    const QRectF Box(At.x() + std::min(X1, X2) + 1, At.y() + Line.y() + Height * 0.1, std::abs(X2 - X1) - 2,
+                     Height * 0.8);
     if (!Box.intersects(Clip)) continue;
     const size_t Pos = Laid.PosOf(Index);
     const bool Selected = Pos >= SelectionStart() && Pos < SelectionEnd();
