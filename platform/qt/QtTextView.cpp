@@ -76,6 +76,8 @@ void TQtTextView::SetBuffer(TTextBuffer* Value) {
 
 void TQtTextView::BufferReset() {
   FModel.Reset();
+  FDragging = false;
+  FAutoScroll.stop();
   FLayouts.SetPreedit(0, {}, {});
   FLayouts.Clear();
   FOffsets.Reset(Buffer());
@@ -431,9 +433,12 @@ void TQtTextView::resizeEvent(QResizeEvent* Event) {
   UpdateCaretRect();
 }
 
-void TQtTextView::scrollContentsBy(int, int Dy) {
+void TQtTextView::scrollContentsBy(int, int) {
   // The scroll bar counts lines: a move of it starts the view at a line.
-  if (Dy != 0) FTop = {std::min(static_cast<size_t>(verticalScrollBar()->value()), FRows.LineCount() - 1), 0, 0};
+  // Its value is set quietly as the view scrolls itself, so what the
+  // scroll area passes here may be stale: the value is what counts.
+  const auto Line = static_cast<size_t>(verticalScrollBar()->value());
+  if (Line != FTop.Line) FTop = {std::min(Line, FRows.LineCount() - 1), 0, 0};
   UpdateCaretRect();
   viewport()->update();
 }
@@ -694,10 +699,24 @@ QVariant TQtTextView::inputMethodQuery(Qt::InputMethodQuery Query) const {
 
 void TQtTextView::mousePressEvent(QMouseEvent* Event) {
   if (!Buffer()) return;
-  const size_t Pos = PosAt(Event->position().toPoint());
+  const QPoint Point = Event->position().toPoint();
+  const size_t Pos = PosAt(Point);
   if (Event->button() == Qt::LeftButton) {
-    MoveCaret(Pos, Event->modifiers() & Qt::ShiftModifier);
     FDragging = true;
+    FDragPoint = Point;
+    // A third click soon after a double-click, where it was, takes the
+    // whole line with its break, as in Qt's editor.
+    if (FTripleClick.isActive() && (Point - FTriplePoint).manhattanLength() < QApplication::startDragDistance()) {
+      FTripleClick.stop();
+      FClickUnit = TClickUnit::Line;
+      FClickedUnit = UnitAt(Pos);
+      FModel.Select(FClickedUnit.first, FClickedUnit.second);
+      MoveCaret(FModel.Caret(), true);
+      return;
+    }
+    FTripleClick.stop();
+    FClickUnit = TClickUnit::Character;
+    MoveCaret(Pos, Event->modifiers() & Qt::ShiftModifier);
   } else if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
     // Before the caret moves: this view's own selection may be the text.
     const std::string Value = TQtClipboard::Text(QClipboard::Selection);
@@ -707,12 +726,15 @@ void TQtTextView::mousePressEvent(QMouseEvent* Event) {
 }
 
 void TQtTextView::mouseMoveEvent(QMouseEvent* Event) {
-  if (Buffer() && FDragging && (Event->buttons() & Qt::LeftButton)) MoveCaret(PosAt(Event->position().toPoint()), true);
+  if (!Buffer() || !FDragging || !(Event->buttons() & Qt::LeftButton)) return;
+  DragTo(Event->position().toPoint());
+  UpdateAutoScroll();
 }
 
 void TQtTextView::mouseReleaseEvent(QMouseEvent* Event) {
   if (Event->button() != Qt::LeftButton) return;
   FDragging = false;
+  FAutoScroll.stop();
   if (FModel.HasSelection() && QGuiApplication::clipboard()->supportsSelection()) {
     auto Live = [View = QPointer<const TQtTextView>(this)] { return View ? View->SelectedText() : std::string(); };
     TQtClipboard::OfferSelection(Live);
@@ -721,9 +743,54 @@ void TQtTextView::mouseReleaseEvent(QMouseEvent* Event) {
 
 void TQtTextView::mouseDoubleClickEvent(QMouseEvent* Event) {
   if (!Buffer() || Event->button() != Qt::LeftButton) return;
-  const auto [From, To] = FModel.WordAt(PosAt(Event->position().toPoint()));
-  FModel.Select(From, To);
-  MoveCaret(To, true);
+  const QPoint Point = Event->position().toPoint();
+  FDragging = true;
+  FDragPoint = Point;
+  FClickUnit = TClickUnit::Word;
+  FClickedUnit = UnitAt(PosAt(Point));
+  FModel.Select(FClickedUnit.first, FClickedUnit.second);
+  MoveCaret(FModel.Caret(), true);
+  FTriplePoint = Point;
+  FTripleClick.start(QApplication::doubleClickInterval(), this);
+}
+
+// The word, or the line with its break, at Pos.
+std::pair<size_t, size_t> TQtTextView::UnitAt(size_t Pos) const {
+  if (FClickUnit == TClickUnit::Word) return FModel.WordAt(Pos);
+  const size_t Line = Buffer()->LineOf(Pos);
+  const size_t End = Line + 1 < Buffer()->LineCount() ? Buffer()->LineStart(Line + 1) : Buffer()->Size();
+  return {Buffer()->LineStart(Line), End};
+}
+
+// The selection runs from the unit first clicked to the one under the
+// pointer, whole units at both ends.
+void TQtTextView::DragTo(QPoint Point) {
+  FDragPoint = Point;
+  const size_t Pos = PosAt(Point);
+  if (FClickUnit == TClickUnit::Character) return MoveCaret(Pos, true);
+  const auto [From, To] = UnitAt(Pos);
+  const auto [First, Last] = FClickedUnit;
+  if (From < First)
+    FModel.Select(Last, From);
+  else if (To > Last)
+    FModel.Select(First, To);
+  else
+    FModel.Select(First, Last);
+  MoveCaret(FModel.Caret(), true);
+}
+
+// Past an edge, the view goes on scrolling while the pointer stays there,
+// the faster the farther it is, as in Qt's editor.
+void TQtTextView::UpdateAutoScroll() {
+  const QRect Area = viewport()->rect();
+  int Past = std::max(Area.top() - FDragPoint.y(), FDragPoint.y() - Area.bottom());
+  if (!FWrap) Past = std::max({Past, Area.left() - FDragPoint.x(), FDragPoint.x() - Area.right()});
+  if (!FDragging || Past <= 0) {
+    FAutoScroll.stop();
+    return;
+  }
+  const int Distance = std::max(Past, 7);
+  FAutoScroll.start(std::max(1, 4900 / (Distance * Distance)), this);
 }
 
 std::unique_ptr<QMenu> TQtTextView::CreateContextMenu() {
@@ -768,10 +835,19 @@ void TQtTextView::focusOutEvent(QFocusEvent* Event) {
   QAbstractScrollArea::focusOutEvent(Event);
   FBlink.stop();
   FDragging = false;
+  FAutoScroll.stop();
   viewport()->update();
 }
 
 void TQtTextView::timerEvent(QTimerEvent* Event) {
+  if (Event->timerId() == FAutoScroll.timerId()) {
+    if (FDragging && Buffer())
+      DragTo(FDragPoint);
+    else
+      FAutoScroll.stop();
+    return;
+  }
+  if (Event->timerId() == FTripleClick.timerId()) return FTripleClick.stop();
   if (Event->timerId() != FBlink.timerId()) return QAbstractScrollArea::timerEvent(Event);
   FCaretShown = !FCaretShown;
   viewport()->update(FCaretRect);

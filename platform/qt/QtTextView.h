@@ -134,6 +134,11 @@ class TQtTextView : public QAbstractScrollArea {
   void NotifyCaret();
   void PaintPiece(QPainter& Painter, const TQtLaidPiece& Laid, QPointF At, const QRect& Clip);
   void PaintBoxes(QPainter& Painter, const TQtLaidPiece& Laid, QPointF At, const QRect& Clip);
+  // A drag from a double or a triple click selects whole words or lines.
+  enum class TClickUnit { Character, Word, Line };
+  std::pair<size_t, size_t> UnitAt(size_t Pos) const;
+  void DragTo(QPoint Point);
+  void UpdateAutoScroll();
 
   TQtEditModel FModel;
   TQtLineLayouts FLayouts{FModel};
@@ -146,6 +151,12 @@ class TQtTextView : public QAbstractScrollArea {
   QRect FCaretRect;
   int FPreeditCursor = 0;
   bool FDragging = false;
+  TClickUnit FClickUnit = TClickUnit::Character;
+  std::pair<size_t, size_t> FClickedUnit;  // the word or line clicked
+  QPoint FDragPoint;                       // where the pointer last was
+  QBasicTimer FAutoScroll;                 // while it is past an edge
+  QBasicTimer FTripleClick;                // while a third click counts
+  QPoint FTriplePoint;
   bool FCaretShown = true;
   QBasicTimer FBlink;
 };

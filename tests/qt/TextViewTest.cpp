@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -13,7 +14,9 @@
 #include <QWheelEvent>
 
 #include <QTextCharFormat>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "QtTextView.h"
 #include "TextBuffer.h"
@@ -213,6 +216,110 @@ TEST_F(TTextViewTest, AClickPlacesTheCaretAndADragSelects) {
   SendMouse(QEvent::MouseMove, Middle, Qt::LeftButton);
   SendMouse(QEvent::MouseButtonRelease, Middle, Qt::NoButton);
   EXPECT_EQ(View.SelectedText(), "abc\nd");
+}
+
+// One, two or three clicks, then a drag or none: characters, words, or
+// whole lines with their breaks, as in Qt's editor, whichever way the drag goes.
+TEST_F(TTextViewTest, ClicksSelectCharactersWordsOrLinesAndADragExtendsByThem) {
+  const std::string Text = "alpha beta gamma\ndelta epsilon zeta\neta theta iota\n";
+  const size_t InBeta = 7, InEpsilon = 24, InTheta = 41;
+  struct TCase {
+    int Clicks;
+    size_t From;
+    std::optional<size_t> DragTo;
+    const char* Selected;
+  };
+  const TCase Cases[] = {
+      {1, InBeta, std::nullopt, ""},
+      {1, InBeta, InTheta, "eta gamma\ndelta epsilon zeta\neta t"},
+      {1, InEpsilon, InBeta, "eta gamma\ndelta e"},
+      {2, InBeta, std::nullopt, "beta"},
+      {2, InBeta, InTheta, "beta gamma\ndelta epsilon zeta\neta theta"},
+      {2, InEpsilon, InBeta, "beta gamma\ndelta epsilon"},
+      {3, InBeta, std::nullopt, "alpha beta gamma\n"},
+      {3, InBeta, InTheta, "alpha beta gamma\ndelta epsilon zeta\neta theta iota\n"},
+      {3, InEpsilon, InBeta, "alpha beta gamma\ndelta epsilon zeta\n"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Clicks << " clicks at " << C.From << ", drag to "
+                                    << (C.DragTo ? std::to_string(*C.DragTo) : "nowhere"));
+    Load(Text, 0);
+    // Just inside a character's left edge, where a click puts the caret before it.
+    auto At = [this](size_t Pos) {
+      const QRect Box = View.CharacterRect(Pos);
+      return QPoint(Box.left() + 1, Box.center().y());
+    };
+    const QPoint Click = At(C.From);
+    for (int i = 1; i <= C.Clicks; ++i) {
+      SendMouse(QEvent::MouseButtonPress, Click, Qt::LeftButton);
+      if (i == 2) SendMouse(QEvent::MouseButtonDblClick, Click, Qt::LeftButton);
+      if (i < C.Clicks) SendMouse(QEvent::MouseButtonRelease, Click, Qt::NoButton);
+    }
+    if (C.DragTo) SendMouse(QEvent::MouseMove, At(*C.DragTo), Qt::LeftButton);
+    SendMouse(QEvent::MouseButtonRelease, C.DragTo ? At(*C.DragTo) : Click, Qt::NoButton);
+    EXPECT_EQ(View.SelectedText(), C.Selected);
+    // A backward drag leaves the caret at the selection's start.
+    if (C.DragTo && *C.DragTo < C.From) {
+      EXPECT_EQ(View.CaretPosition(), View.SelectionStart());
+    }
+    if (!C.DragTo && C.Clicks == 1) {
+      EXPECT_EQ(View.CaretPosition(), C.From);
+    }
+  }
+}
+
+// A third click long after a double-click is a click again.
+TEST_F(TTextViewTest, AThirdClickAfterTheDoubleClickTimeIsASingleClick) {
+  Load("alpha beta\ngamma", 0);
+  const QRect Box = View.CharacterRect(7);
+  const QPoint Click(Box.left() + 1, Box.center().y());
+  SendMouse(QEvent::MouseButtonPress, Click, Qt::LeftButton);
+  SendMouse(QEvent::MouseButtonRelease, Click, Qt::NoButton);
+  SendMouse(QEvent::MouseButtonPress, Click, Qt::LeftButton);
+  SendMouse(QEvent::MouseButtonDblClick, Click, Qt::LeftButton);
+  SendMouse(QEvent::MouseButtonRelease, Click, Qt::NoButton);
+  EXPECT_EQ(View.SelectedText(), "beta");
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  SendMouse(QEvent::MouseButtonPress, Click, Qt::LeftButton);
+  SendMouse(QEvent::MouseButtonRelease, Click, Qt::NoButton);
+  EXPECT_EQ(View.SelectedText(), "");
+  EXPECT_EQ(View.CaretPosition(), 7u);
+}
+
+// Held past the bottom or the top edge without moving, the pointer keeps
+// the view scrolling and the selection growing, a line at a time or more,
+// until the text ends; releasing the button stops it.
+TEST_F(TTextViewTest, ADragHeldPastAnEdgeKeepsScrollingAndSelecting) {
+  for (bool Wrap : {true, false}) {
+    SCOPED_TRACE(Wrap ? "wrapped" : "unwrapped");
+    View.SetWrapLines(Wrap);
+    std::string Text;
+    for (int i = 0; i < 500; ++i) Text += "line " + std::to_string(i) + "\n";
+    Load(Text, 0);
+    auto WaitFor = [](const std::function<bool()>& Done) {
+      QElapsedTimer Clock;
+      Clock.start();
+      while (!Done() && Clock.elapsed() < 10'000) QTest::qWait(10);
+      return Done();
+    };
+    const int Height = View.viewport()->height();
+    SendMouse(QEvent::MouseButtonPress, QPoint(2, 10), Qt::LeftButton);
+    SendMouse(QEvent::MouseMove, QPoint(2, Height + 80), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return View.CaretPosition() == Text.size(); })) << View.CaretPosition();
+    EXPECT_EQ(View.SelectionStart(), 0u);
+    EXPECT_GT(View.FirstVisibleLine(), 400u);
+
+    SendMouse(QEvent::MouseMove, QPoint(2, -80), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return View.FirstVisibleLine() == 0; })) << View.FirstVisibleLine();
+    SendMouse(QEvent::MouseButtonRelease, QPoint(2, -80), Qt::NoButton);
+    const size_t Caret = View.CaretPosition();
+    EXPECT_LT(Caret, 20u);
+    QTest::qWait(100);
+    EXPECT_EQ(View.CaretPosition(), Caret);
+    View.verticalScrollBar()->setValue(200);
+    EXPECT_GE(View.verticalScrollBar()->value(), 100) << View.verticalScrollBar()->maximum();
+    EXPECT_GE(View.FirstVisibleLine(), 100u);
+  }
 }
 
 TEST_F(TTextViewTest, AMillionLinesLoadWithoutLayoutAndAPaintLaysOutAScreenful) {
