@@ -62,6 +62,8 @@ TQtTextView::TQtTextView(QWidget* Parent) : QAbstractScrollArea(Parent) {
   FLayouts.SetFont(font());
   FLayouts.SetWrapWidth(std::max(1, viewport()->width() - 2 * Margin));
   FLayouts.SetAlignWidth(viewport()->width() - 2 * Margin - CaretWidth);
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this](int Action) { ScrollBarAction(Action); });
   InstallTextViewAccessibility();
   // What a screen reader calls the text area; a window may name it better.
   setAccessibleName(tr("Document"));
@@ -268,14 +270,90 @@ qreal TQtTextView::TextLeft() const { return Margin - (FWrap ? 0 : horizontalScr
 void TQtTextView::UpdateScrollBars() {
   const auto Lines = static_cast<qreal>(FRows.LineCount());
   const int Rows = VisibleRows();
-  // Counted in lines, as Qt's editor does: wrapping costs only what shows.
-  verticalScrollBar()->setRange(0, ClampToInt(FWrap ? Lines - 1 : Lines - Rows));
-  verticalScrollBar()->setPageStep(Rows);
-  verticalScrollBar()->setSingleStep(1);
+  if (FWrap && Buffer()) {
+    // The range ends where the last row is at the bottom, as in Qt's
+    // editor; the handle's share of it is a screenful of rows against the
+    // rows the text would make at the font's average width.
+    FLastTop = LastTop();
+    if (FLastTop < FTop) FTop = FLastTop;
+    const qreal Units = Lines * UnitsPerLine();
+    const qreal RowBytes = std::max<qreal>(1, FLayouts.WrapWidth() / QFontMetricsF(font()).averageCharWidth());
+    const qreal AllRows = std::max(Lines, static_cast<qreal>(Buffer()->Size()) / RowBytes);
+    verticalScrollBar()->setRange(0, ValueOfRow(FLastTop));
+    verticalScrollBar()->setPageStep(std::max(1, ClampToInt(Units * Rows / AllRows)));
+    verticalScrollBar()->setSingleStep(std::max(1, ClampToInt(Units / AllRows)));
+    const QSignalBlocker Block(verticalScrollBar());
+    verticalScrollBar()->setValue(TopValue());
+  } else {
+    // Counted in lines, as Qt's editor does without wrapping.
+    verticalScrollBar()->setRange(0, ClampToInt(Lines - Rows));
+    verticalScrollBar()->setPageStep(Rows);
+    verticalScrollBar()->setSingleStep(1);
+  }
   const qreal Width = FWrap ? 0 : std::ceil(FWidest) + 2 * Margin + CaretWidth;
   horizontalScrollBar()->setRange(0, ClampToInt(Width - viewport()->width()));
   horizontalScrollBar()->setPageStep(viewport()->width());
   horizontalScrollBar()->setSingleStep(static_cast<int>(std::ceil(FLayouts.LineHeight())));
+}
+
+int TQtTextView::UnitsPerLine() const {
+  if (!FWrap) return 1;
+  const size_t Lines = std::max<size_t>(1, FRows.LineCount());
+  return static_cast<int>(std::clamp<size_t>(INT_MAX / Lines, 1, size_t{1} << 20));
+}
+
+int TQtTextView::ValueOfRow(const TQtRow& Row) {
+  if (!FWrap || !Buffer()) return ClampToInt(static_cast<qreal>(Row.Line));
+  const size_t Units = static_cast<size_t>(UnitsPerLine());
+  const size_t Start = Buffer()->LineStart(Row.Line), Length = Buffer()->LineEnd(Row.Line) - Start;
+  size_t Share = 0;
+  if (Units > 1 && Length > 0 && !(Row.Piece == 0 && Row.Row == 0))
+    Share = static_cast<size_t>(static_cast<long double>(FRows.RowStart(Row) - Start) * Units / Length);
+  return ClampToInt(static_cast<qreal>(Row.Line * Units + std::min(Share, Units - 1)));
+}
+
+int TQtTextView::TopValue() { return ValueOfRow(FTop); }
+
+TQtRow TQtTextView::RowOfValue(int Value) {
+  const auto Units = static_cast<size_t>(UnitsPerLine());
+  const size_t Line = std::min(static_cast<size_t>(std::max(0, Value)) / Units, FRows.LineCount() - 1);
+  const size_t Share = static_cast<size_t>(std::max(0, Value)) % Units;
+  if (!FWrap || !Buffer() || Share == 0) return {Line, 0, 0};
+  const size_t Start = Buffer()->LineStart(Line), Length = Buffer()->LineEnd(Line) - Start;
+  size_t Pos = Start + static_cast<size_t>(static_cast<long double>(Length) * Share / Units);
+  // On a code point's first byte, where a row can begin.
+  while (Pos > Start && (static_cast<unsigned char>(Buffer()->At(Pos)) & 0xC0) == 0x80) --Pos;
+  TQtRow Row = FRows.SpotOf(Pos).Row;
+  // The row a share was taken from maps back to itself.
+  if (ValueOfRow(Row) < Value) FRows.StepRow(Row, 1);
+  return Row;
+}
+
+TQtRow TQtTextView::LastTop() {
+  TQtRow Row = FRows.SpotOf(Buffer()->Size()).Row;
+  for (int i = 1; i < VisibleRows(); ++i)
+    if (!FRows.StepRow(Row, -1)) break;
+  return Row;
+}
+
+// The arrows and the clicks beside the handle step rows, a long line's
+// too; dragging the handle goes through the value.
+void TQtTextView::ScrollBarAction(int Action) {
+  if (!FWrap || !Buffer()) return;
+  int Rows = 0;
+  switch (Action) {
+    case QAbstractSlider::SliderSingleStepAdd: Rows = 1; break;
+    case QAbstractSlider::SliderSingleStepSub: Rows = -1; break;
+    case QAbstractSlider::SliderPageStepAdd: Rows = std::max(1, VisibleRows() - 1); break;
+    case QAbstractSlider::SliderPageStepSub: Rows = -std::max(1, VisibleRows() - 1); break;
+    default: return;
+  }
+  for (int i = 0; i < std::abs(Rows); ++i)
+    if (!FRows.StepRow(FTop, Rows > 0 ? 1 : -1)) break;
+  if (FLastTop < FTop) FTop = FLastTop;
+  verticalScrollBar()->setSliderPosition(TopValue());
+  UpdateCaretRect();
+  viewport()->update();
 }
 
 void TQtTextView::EnsureCaretVisible() {
@@ -292,7 +370,7 @@ void TQtTextView::EnsureCaretVisible() {
   }
   {
     const QSignalBlocker Block(verticalScrollBar());
-    verticalScrollBar()->setValue(ClampToInt(static_cast<qreal>(FTop.Line)));
+    verticalScrollBar()->setValue(TopValue());
   }
   if (!FWrap) {
     if (Spot.X > FWidest) {
@@ -434,11 +512,10 @@ void TQtTextView::resizeEvent(QResizeEvent* Event) {
 }
 
 void TQtTextView::scrollContentsBy(int, int) {
-  // The scroll bar counts lines: a move of it starts the view at a line.
   // Its value is set quietly as the view scrolls itself, so what the
   // scroll area passes here may be stale: the value is what counts.
-  const auto Line = static_cast<size_t>(verticalScrollBar()->value());
-  if (Line != FTop.Line) FTop = {std::min(Line, FRows.LineCount() - 1), 0, 0};
+  const int Value = verticalScrollBar()->value();
+  if (Value != TopValue()) FTop = RowOfValue(Value);
   UpdateCaretRect();
   viewport()->update();
 }
@@ -450,9 +527,10 @@ void TQtTextView::wheelEvent(QWheelEvent* Event) {
   const int Rows = -Event->angleDelta().y() * QApplication::wheelScrollLines() / 120;
   for (int i = 0; i < std::abs(Rows); ++i)
     if (!FRows.StepRow(FTop, Rows > 0 ? 1 : -1)) break;
+  if (FLastTop < FTop) FTop = FLastTop;
   {
     const QSignalBlocker Block(verticalScrollBar());
-    verticalScrollBar()->setValue(ClampToInt(static_cast<qreal>(FTop.Line)));
+    verticalScrollBar()->setValue(TopValue());
   }
   UpdateCaretRect();
   viewport()->update();
@@ -600,6 +678,7 @@ bool TQtTextView::HandleMoveKey(QKeyEvent* Event) {
       const int Rows = Event->key() == Qt::Key_PageUp ? -VisibleRows() : VisibleRows();
       for (int i = 0; i < std::abs(Rows); ++i)
         if (!FRows.StepRow(FTop, Rows > 0 ? 1 : -1)) break;
+      if (FWrap && FLastTop < FTop) FTop = FLastTop;
       MoveByRows(Rows, Shift);
       return true;
     }

@@ -126,6 +126,16 @@ class TQtTextView : public QAbstractScrollArea {
   qreal TextLeft() const;
 
   void UpdateScrollBars();
+  // With wrapping, the vertical scroll bar counts each line as a share of
+  // its range and places a row by the bytes before it in its line, so that
+  // it shows where the view is inside a long line without laying it out.
+  int UnitsPerLine() const;
+  int ValueOfRow(const TQtRow& Row);
+  int TopValue();
+  TQtRow RowOfValue(int Value);
+  // The first row shown when the last row is at the bottom.
+  TQtRow LastTop();
+  void ScrollBarAction(int Action);
   void EnsureCaretVisible();
   void UpdateCaretRect();
   void RestartBlink();
@@ -145,6 +155,7 @@ class TQtTextView : public QAbstractScrollArea {
   TQtRows FRows{FLayouts, FModel};
   TQtTextOffsets FOffsets;
   TQtRow FTop;
+  TQtRow FLastTop;  // as of the last update of the scroll bars
   bool FWrap = true;
   qreal FGoalX = -1;  // the x Up and Down keep to, -1 for none
   qreal FWidest = 0;  // the widest line laid out, without wrapping

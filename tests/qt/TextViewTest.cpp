@@ -316,9 +316,9 @@ TEST_F(TTextViewTest, ADragHeldPastAnEdgeKeepsScrollingAndSelecting) {
     EXPECT_LT(Caret, 20u);
     QTest::qWait(100);
     EXPECT_EQ(View.CaretPosition(), Caret);
-    View.verticalScrollBar()->setValue(200);
-    EXPECT_GE(View.verticalScrollBar()->value(), 100) << View.verticalScrollBar()->maximum();
-    EXPECT_GE(View.FirstVisibleLine(), 100u);
+    View.verticalScrollBar()->setValue(View.verticalScrollBar()->maximum() / 2);
+    EXPECT_GE(View.FirstVisibleLine(), 200u);
+    EXPECT_LE(View.FirstVisibleLine(), 300u);
   }
 }
 
@@ -327,11 +327,12 @@ TEST_F(TTextViewTest, AMillionLinesLoadWithoutLayoutAndAPaintLaysOutAScreenful) 
   for (int i = 0; i < 1'000'000; ++i) Big += "line " + std::to_string(i) + "\n";
   const size_t Size = Big.size();
   const uint64_t Before = View.LaidOutLines();
+  const uint64_t Screenful = static_cast<uint64_t>(View.viewport()->height() / CaretOnViewport().height()) + 1;
   Load(std::move(Big));
-  EXPECT_LE(View.LaidOutLines(), Before + 1);  // at most the caret's line
+  // At most the caret's line and, for the scroll bar's end, the last screenful.
+  EXPECT_LE(View.LaidOutLines(), Before + 1 + Screenful);
   EXPECT_EQ(Buffer.LineCount(), 1'000'001u);
 
-  const uint64_t Screenful = static_cast<uint64_t>(View.viewport()->height() / CaretOnViewport().height()) + 1;
   EXPECT_GT(LinesLaidOutByAPaint(), 0u);
   EXPECT_LE(LinesLaidOutByAPaint(), Screenful);
   View.verticalScrollBar()->setValue(500'000);
@@ -341,6 +342,66 @@ TEST_F(TTextViewTest, AMillionLinesLoadWithoutLayoutAndAPaintLaysOutAScreenful) 
   EXPECT_EQ(Buffer.Size(), Size + 1);
   EXPECT_EQ(View.FirstVisibleLine() + Screenful, 1'000'001u + 1);
   EXPECT_LE(LinesLaidOutByAPaint(), Screenful);
+}
+
+// Wrapped, the vertical scroll bar ends where the last row is at the
+// bottom (a text that fits does not scroll), and inside one long line it
+// shows and sets the position within the line.
+TEST_F(TTextViewTest, TheWrappedScrollBarEndsAtTheLastScreenfulAndReachesIntoALongLine) {
+  ASSERT_TRUE(View.WrapLines());
+  QScrollBar* Bar = View.verticalScrollBar();
+  auto Wheel = [this](int Notches) {
+    const QPointF At(50, 50);
+    QWheelEvent Event(At, View.viewport()->mapToGlobal(At), QPoint(), QPoint(0, -120 * Notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(View.viewport(), &Event);
+  };
+  auto TopPos = [this] { return View.PositionAt(QPoint(6, 6)); };
+  const int Height = View.viewport()->height();
+
+  // A text that fits: nothing to scroll, by the bar or the wheel.
+  Load("one\ntwo\nthree words that are short\n");
+  EXPECT_EQ(Bar->maximum(), 0);
+  Wheel(3);
+  EXPECT_EQ(TopPos(), 0u);
+
+  // Many lines: at the bar's end, the last line sits on the bottom row;
+  // the wheel goes no further.
+  std::string Lines;
+  for (int i = 0; i < 100; ++i) Lines += "line " + std::to_string(i) + "\n";
+  Load(Lines + "end");
+  Bar->setValue(Bar->maximum());
+  const QRect End = View.CharacterRect(Buffer.Size());
+  ASSERT_FALSE(End.isEmpty());
+  EXPECT_GT(End.bottom(), Height - 2 * End.height());
+  EXPECT_LE(End.bottom(), Height);
+  const size_t Top = TopPos();
+  Wheel(5);
+  EXPECT_EQ(TopPos(), Top);
+  Press({Key(Qt::Key_End, Qt::ControlModifier), Key(Qt::Key_Home, Qt::ControlModifier),
+         Key(Qt::Key_End, Qt::ControlModifier)});
+  EXPECT_EQ(Bar->value(), Bar->maximum());
+
+  // One long wrapped line: the bar's middle is the line's middle, its end
+  // the line's end, an arrow a row; the caret's moves move the handle.
+  std::string Long;
+  while (Long.size() < 400'000) Long += "lorem ipsum dolor sit amet ";
+  Load(Long);
+  ASSERT_GT(Bar->maximum(), 0);
+  Bar->setValue(Bar->maximum() / 2);
+  EXPECT_NEAR(static_cast<double>(TopPos()), Long.size() / 2.0, Long.size() * 0.02);
+  const size_t Middle = TopPos();
+  Bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_GT(TopPos(), Middle);
+  EXPECT_LT(TopPos(), Middle + 200);
+  Bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(TopPos(), Middle);
+  Bar->setValue(Bar->maximum());
+  EXPECT_FALSE(View.CharacterRect(Buffer.Size()).isEmpty());
+  View.SetCaretPosition(Long.size() / 4);
+  EXPECT_NEAR(Bar->value(), Bar->maximum() / 4.0, Bar->maximum() * 0.02);
+  Press({Key(Qt::Key_Home, Qt::ControlModifier)});
+  EXPECT_EQ(Bar->value(), 0);
 }
 
 TEST_F(TTextViewTest, ALongLineScrollsSideways) {
@@ -412,7 +473,6 @@ TEST_F(TTextViewTest, LinesWrapAtTheViewsWidthUnlessTurnedOff) {
   for (int i = 0; i < 200; ++i) Words += "word" + std::to_string(i) + " ";
   Load(Words + "\nlast");
   EXPECT_EQ(View.horizontalScrollBar()->maximum(), 0);
-  EXPECT_EQ(View.verticalScrollBar()->maximum(), 1);
   Press({Key(Qt::Key_End)});
   const size_t RowEnd = View.CaretPosition();
   EXPECT_GT(RowEnd, 10u);
