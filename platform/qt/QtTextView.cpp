@@ -270,6 +270,9 @@ qreal TQtTextView::TextLeft() const { return Margin - (FWrap ? 0 : horizontalScr
 void TQtTextView::UpdateScrollBars() {
   const auto Lines = static_cast<qreal>(FRows.LineCount());
   const int Rows = VisibleRows();
+  // Quietly: the view is where it is, and the bar follows it, whatever
+  // its new range does to its old value.
+  const QSignalBlocker Block(verticalScrollBar());
   if (FWrap && Buffer()) {
     // The range ends where the last row is at the bottom, as in Qt's
     // editor; the handle's share of it is a screenful of rows against the
@@ -282,14 +285,13 @@ void TQtTextView::UpdateScrollBars() {
     verticalScrollBar()->setRange(0, ValueOfRow(FLastTop));
     verticalScrollBar()->setPageStep(std::max(1, ClampToInt(Units * Rows / AllRows)));
     verticalScrollBar()->setSingleStep(std::max(1, ClampToInt(Units / AllRows)));
-    const QSignalBlocker Block(verticalScrollBar());
-    verticalScrollBar()->setValue(TopValue());
   } else {
     // Counted in lines, as Qt's editor does without wrapping.
     verticalScrollBar()->setRange(0, ClampToInt(Lines - Rows));
     verticalScrollBar()->setPageStep(Rows);
     verticalScrollBar()->setSingleStep(1);
   }
+  verticalScrollBar()->setValue(TopValue());
   const qreal Width = FWrap ? 0 : std::ceil(FWidest) + 2 * Margin + CaretWidth;
   horizontalScrollBar()->setRange(0, ClampToInt(Width - viewport()->width()));
   horizontalScrollBar()->setPageStep(viewport()->width());

@@ -381,6 +381,14 @@ TEST_F(TTextViewTest, TheWrappedScrollBarEndsAtTheLastScreenfulAndReachesIntoALo
   Press({Key(Qt::Key_End, Qt::ControlModifier), Key(Qt::Key_Home, Qt::ControlModifier),
          Key(Qt::Key_End, Qt::ControlModifier)});
   EXPECT_EQ(Bar->value(), Bar->maximum());
+  // Wrapping off and on again, the same lines stay on screen.
+  View.SetCaretPosition(Lines.find("line 50\n"));
+  const size_t First = View.FirstVisibleLine();
+  ASSERT_GT(First, 0u);
+  View.SetWrapLines(false);
+  EXPECT_EQ(View.FirstVisibleLine(), First);
+  View.SetWrapLines(true);
+  EXPECT_EQ(View.FirstVisibleLine(), First);
 
   // One long wrapped line: the bar's middle is the line's middle, its end
   // the line's end, an arrow a row; the caret's moves move the handle.
