@@ -286,7 +286,7 @@ TEST_F(TTextViewTest, AThirdClickAfterTheDoubleClickTimeIsASingleClick) {
   EXPECT_EQ(View.CaretPosition(), 7u);
 }
 
-// Held past the bottom or the top edge without moving, the pointer keeps
+// Held past the bottom, the top or (unwrapped) the right edge without moving, the pointer keeps
 // the view scrolling and the selection growing, a line at a time or more,
 // until the text ends; releasing the button stops it.
 TEST_F(TTextViewTest, ADragHeldPastAnEdgeKeepsScrollingAndSelecting) {
@@ -320,6 +320,17 @@ TEST_F(TTextViewTest, ADragHeldPastAnEdgeKeepsScrollingAndSelecting) {
     EXPECT_GE(View.FirstVisibleLine(), 200u);
     EXPECT_LE(View.FirstVisibleLine(), 300u);
   }
+  // Unwrapped, past the right edge: sideways to the line's end.
+  Load(std::string(5000, 'a') + "\nb", 0);
+  SendMouse(QEvent::MouseButtonPress, QPoint(2, 10), Qt::LeftButton);
+  SendMouse(QEvent::MouseMove, QPoint(View.viewport()->width() + 80, 10), Qt::LeftButton);
+  QElapsedTimer Clock;
+  Clock.start();
+  while (View.CaretPosition() != 5000 && Clock.elapsed() < 10'000) QTest::qWait(10);
+  SendMouse(QEvent::MouseButtonRelease, QPoint(View.viewport()->width() + 80, 10), Qt::NoButton);
+  EXPECT_EQ(View.CaretPosition(), 5000u);
+  EXPECT_EQ(View.SelectionStart(), 0u);
+  EXPECT_GT(View.horizontalScrollBar()->value(), 1000);
 }
 
 TEST_F(TTextViewTest, AMillionLinesLoadWithoutLayoutAndAPaintLaysOutAScreenful) {
