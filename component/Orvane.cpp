@@ -185,11 +185,15 @@ void TOrvane::OwnerActivate(TObject* Sender) {
     const std::optional<TFileIdentity> Now = DiskCheck.Identity(FCurrentFileName);
     if (FDisk.ChangedSince(DiskCheck, FCurrentFileName, Now) && !FDisk.Seen(DiskCheck, FCurrentFileName, Now)) {
       FDisk.See(Now);
-      if (!Now)
+      if (!Now) {
         SetFileChanged(true);  // deleted: the text in the window is now the only copy
-      else if (!FileChanged || Application->MessageBox(Format(ReloadQueryString, FCurrentFileName), std::nullopt,
-                                                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
+        SavedTextLost();
+      } else if (!FileChanged || Application->MessageBox(Format(ReloadQueryString, FCurrentFileName), std::nullopt,
+                                                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES) {
         ReloadFromDisk();
+      } else {
+        SavedTextLost();
+      }
     }
   }
   if (FOldOnActivate) FOldOnActivate(Sender);
@@ -199,9 +203,13 @@ void TOrvane::OwnerActivate(TObject* Sender) {
 // A failed reload is not tried again until the file changes once more, and
 // the next save still asks, since the text is not what the disk holds.
 void TOrvane::ReloadFromDisk() {
-  if (!OnOpen || !OnOpen(FCurrentFileName)) return;
+  if (!OnOpen || !OnOpen(FCurrentFileName)) return SavedTextLost();
   SetFileChanged(false);
   RememberDiskFile();
+}
+
+void TOrvane::SavedTextLost() {
+  if (OnSavedTextLost) OnSavedTextLost(this);
 }
 
 void TOrvane::RememberDiskFile() { FDisk.Remember(DiskCheck.Identity(FCurrentFileName)); }

@@ -181,6 +181,13 @@ class TOrvane : public TComponent {
   // lowers it after every successful open, New and save (and raises it when
   // the file is deleted on disk), telling OnFileChangedChange.
   bool FileChanged = false;
+  // The file on disk no longer holds the text last opened or saved: it was
+  // deleted (the component raises FileChanged), changed by another program
+  // and not reloaded, or its reload failed. An owner that lowers
+  // FileChanged when an undo brings the saved text back stops doing so
+  // until the next open or save, since the window now holds the only copy
+  // of that text.
+  TNotifyEvent OnSavedTextLost;
   // The folder that holds the INI file, with or without the path delimiter
   // at its end. Set before the first show to choose it (a Qt program's
   // QStandardPaths::AppConfigLocation, say); left empty, the first show
@@ -270,6 +277,7 @@ class TOrvane : public TComponent {
   bool MayOverwriteDiskFile();
   void RememberOwnFailedSave(const std::optional<TFileIdentity>& Before);
   void ReloadFromDisk();
+  void SavedTextLost();
 
   // Set while a command or hook runs: the activation check waits its turn.
   class TBusy {

@@ -122,6 +122,7 @@ void TMainForm::CreateOrvane() {
   Orvane->OnSave = [this](const std::string& Filename) { return OrvaneSave(Filename); };
   Orvane->OnNew = [this](const std::string& Filename) { return OrvaneNew(Filename); };
   Orvane->OnNewFormCaption = [this](const std::string& FileName) { OrvaneNewFormCaption(FileName); };
+  Orvane->OnSavedTextLost = [this](TObject*) { Memo1->SetModified(true); };
   Orvane->AddShortcut = true;
   Orvane->NewItemImageIndex = -1;
   Orvane->SetEnableMenuList(true);
@@ -143,7 +144,8 @@ void TMainForm::ResolveReferences() {
 
 void TMainForm::FormShow(TObject*) { Label2->SetCaption(Tr("TMainForm", "IniPath: ") + Orvane->IniPath); }
 
-void TMainForm::Memo1Change(TObject*) { Orvane->FileChanged = true; }
+// An undo or redo back to the saved text lowers FileChanged again.
+void TMainForm::Memo1Change(TObject*) { Orvane->FileChanged = Memo1->Modified(); }
 
 void TMainForm::CheckBox1Click(TObject*) { Orvane->SetEnableMenuList(CheckBox1->Checked()); }
 

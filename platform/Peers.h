@@ -47,6 +47,12 @@ class TMemoPeer : public TPeer {
   // (the last one, when there are fewer).
   virtual size_t CaretLine() const = 0;
   virtual void SetCaretLine(size_t Line) = 0;
+  // The save point of the view's undo history: whether the text is the one
+  // last saved (an undo or redo may bring it back), the text as it is now
+  // becoming the saved one, and no text of the history being it any more.
+  virtual bool AtSavePoint() const = 0;
+  virtual void SetSavePoint() = 0;
+  virtual void DropSavePoint() = 0;
 };
 
 }  // namespace orvane

@@ -5,8 +5,8 @@
 
 #include "FileIO.h"
 #include "Progress.h"
-#include "TextFileWork.h"
 #include "SysUtils.h"
+#include "TextFileWork.h"
 
 namespace orvane {
 
@@ -43,8 +43,11 @@ void TMemo::SetText(const std::string& Value) { Assign(std::string(Value), {}); 
 
 void TMemo::Assign(std::string&& Value, TBreakRecords&& Breaks) {
   const bool Differs = !FBuffer.Equals(Value);
+  const bool WasModified = Modified();
   FBuffer.Assign(std::move(Value), FFormat.LineBreak, std::move(Breaks));
   NotifyPeerTextSet();
+  // The program's text is no file's, and a change before it stays one.
+  if (Differs || WasModified) SetModified(true);
   if (Differs) Fire(OnChange, this);
 }
 
@@ -52,6 +55,22 @@ void TMemo::Clear() {
   FFormat = TTextFormat();
   FBuffer.Assign(std::string(), FFormat.LineBreak);
   NotifyPeerTextSet();
+  SetModified(false);
+}
+
+bool TMemo::Modified() const {
+  const auto* P = static_cast<const TMemoPeer*>(Peer());
+  return P ? !P->AtSavePoint() : FModified;
+}
+
+void TMemo::SetModified(bool Value) {
+  FModified = Value;
+  if (auto* P = static_cast<TMemoPeer*>(Peer())) {
+    if (Value)
+      P->DropSavePoint();
+    else
+      P->SetSavePoint();
+  }
 }
 
 // The file is read into a buffer of its own, which takes the memo's place
@@ -64,6 +83,7 @@ void TMemo::LoadFromFile(const std::string& FileName) {
   const bool Differs = !FBuffer.Equals(Loaded);
   FBuffer = std::move(Loaded);
   NotifyPeerTextSet();
+  SetModified(false);
   if (Differs) Fire(OnChange, this);
 }
 
@@ -77,13 +97,17 @@ void TMemo::SaveToFile(const std::string& FileName, TTextEncoding Encoding) {
   TTextFileSave Save(FileName, FBuffer, NewFormat);
   RunSliced(Save, "Saving", FileName);
   FFormat = NewFormat;
+  SetModified(false);
 }
 
 void TMemo::NotifyPeerTextSet() {
   if (auto* P = static_cast<TMemoPeer*>(Peer())) P->TextSet();
 }
 
-void TMemo::PeerTextEdited() { Fire(OnChange, this); }
+void TMemo::PeerTextEdited() {
+  FModified = true;
+  Fire(OnChange, this);
+}
 
 size_t TMemo::CaretLine() const {
   const auto* P = static_cast<const TMemoPeer*>(Peer());

@@ -76,6 +76,15 @@ class TMemo : public TControl {
   void SaveToFile(const std::string& FileName, TTextEncoding Encoding);
   const TTextFormat& Format() const { return FFormat; }
 
+  // Whether the text differs from the one last loaded, saved or cleared.
+  // Where the memo is shown its view's undo history answers, so that undoing
+  // back to the saved text makes it unchanged again; false is set by a load,
+  // a save and Clear, true by SetText and whenever the saved text can no
+  // longer be the document's (its file was deleted), which an undo never
+  // brings back until the next load or save.
+  bool Modified() const;
+  void SetModified(bool Value);
+
   // For the peer: the text it shows, and edits in place for the user.
   TTextBuffer& Buffer() { return FBuffer; }
   // The user edited the text in Buffer().
@@ -87,6 +96,7 @@ class TMemo : public TControl {
 
   TTextBuffer FBuffer;
   TTextFormat FFormat;
+  bool FModified = false;  // where no peer keeps an undo history
 };
 
 // OnClick follows every change of Checked, by the user or by the program.

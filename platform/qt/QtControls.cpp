@@ -74,6 +74,9 @@ class TQtMemo : public TQtControl<TQtTextView, TMemo, TMemoPeer> {
   void SetCaretLine(size_t Line) override {
     if (Buffer()) SetCaretPosition(Buffer()->LineStart(std::min(Line, Buffer()->LineCount() - 1)));
   }
+  bool AtSavePoint() const override { return Model().AtSavePoint(); }
+  void SetSavePoint() override { MarkSaved(); }
+  void DropSavePoint() override { ForgetSavePoint(); }
 };
 
 class TQtCheckBox : public TQtControl<QCheckBox, TCheckBox> {

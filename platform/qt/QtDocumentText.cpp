@@ -20,6 +20,12 @@ QString DocumentToQString(std::string_view Bytes) {
   return Text;
 }
 
+QString DocumentToReaderText(std::string_view Bytes) {
+  QString Text = DocumentToQString(Bytes);
+  Text.replace(QChar(u'\0'), QChar(u'\u2400'));
+  return Text;
+}
+
 size_t Utf16Length(std::string_view Bytes) {
   size_t Units = 0, Pos = 0;
   while (Pos < Bytes.size()) {

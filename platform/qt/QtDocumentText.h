@@ -17,6 +17,10 @@ namespace orvane {
 // A document's bytes as UTF-16, each byte that is no UTF-8 as U+FFFD, as the
 // view shows them and counts them in character offsets.
 QString DocumentToQString(std::string_view Bytes);
+// As a screen reader is given the text, in its events as in its reads: a
+// NUL as its picture (U+2400), since readers take strings that end at one;
+// one for one, so that offsets stay those of DocumentToQString.
+QString DocumentToReaderText(std::string_view Bytes);
 // How many UTF-16 units DocumentToQString makes of Bytes.
 size_t Utf16Length(std::string_view Bytes);
 // Text from the clipboard or an input method, with its line breaks as the

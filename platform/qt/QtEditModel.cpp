@@ -58,6 +58,13 @@ void TQtEditModel::Reset() {
   FUndoCount = 0;
   FUndoBytes = 0;
   FMergeTyping = false;
+  FSavePoint = 0;
+}
+
+void TQtEditModel::MarkSaved() {
+  FSavePoint = FUndoCount;
+  // Typing after a save is a step of its own, so that undo can stop there.
+  FMergeTyping = false;
 }
 
 std::string TQtEditModel::SelectedText() const {
@@ -243,6 +250,7 @@ void TQtEditModel::Edit(size_t Pos, size_t Length, std::string_view Value, TQtEd
     FUndoBytes -= FSteps.back().Bytes();
     FSteps.pop_back();
   }
+  if (FSavePoint != NoSavePoint && FSavePoint > FUndoCount) FSavePoint = NoSavePoint;
   if (Merge) {
     FSteps.back().Inserted += Value;
     FUndoBytes += Value.size();
@@ -266,6 +274,7 @@ void TQtEditModel::EditBeyondUndo(size_t Pos, size_t Length, std::string_view Va
   FSteps.clear();
   FUndoCount = 0;
   FUndoBytes = 0;
+  FSavePoint = NoSavePoint;
   constexpr size_t Block = 4u << 20;
   for (size_t End = Pos + Length; End > Pos;) {
     const size_t From = End - Pos > Block ? std::max(Pos, StartOfCodePoint(End - Block)) : Pos;
@@ -298,6 +307,7 @@ void TQtEditModel::Trim() {
     FUndoBytes -= FSteps.front().Bytes();
     FSteps.pop_front();
     --FUndoCount;
+    if (FSavePoint != NoSavePoint) FSavePoint = FSavePoint > 0 ? FSavePoint - 1 : NoSavePoint;
   }
 }
 

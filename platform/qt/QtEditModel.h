@@ -92,6 +92,14 @@ class TQtEditModel {
   // The next typing starts a step of its own (the caret was moved).
   void BreakTyping() { FMergeTyping = false; }
 
+  // The save point, as Qt's document keeps one: the place in the history
+  // whose text was last loaded or saved. Undo and redo may come back to it;
+  // an edit that drops the steps leading there, or the history's limit
+  // dropping them, makes it unreachable, as ForgetSavePoint does.
+  bool AtSavePoint() const { return FSavePoint == FUndoCount; }
+  void MarkSaved();
+  void ForgetSavePoint() { FSavePoint = NoSavePoint; }
+
   size_t UndoLimit() const { return FUndoLimit; }
   void SetUndoLimit(size_t Value);
   size_t UndoBytes() const { return FUndoBytes; }
@@ -111,7 +119,9 @@ class TQtEditModel {
     std::string Inserted;
     size_t CaretBefore, AnchorBefore;
     bool Typing;
-    size_t Bytes() const { return Removed.Text.size() + Removed.Breaks.size() * sizeof(TBreakRecord) + Inserted.size(); }
+    size_t Bytes() const {
+      return Removed.Text.size() + Removed.Breaks.size() * sizeof(TBreakRecord) + Inserted.size();
+    }
   };
 
   void Edit(size_t Pos, size_t Length, std::string_view Value, TQtEditKind Kind);
@@ -130,6 +140,8 @@ class TQtEditModel {
   bool FMergeTyping = false;
   std::deque<TStep> FSteps;
   size_t FUndoCount = 0;  // FSteps[0, FUndoCount) are done, the rest undone
+  static constexpr size_t NoSavePoint = SIZE_MAX;
+  size_t FSavePoint = 0;  // the FUndoCount whose text was saved
   size_t FUndoBytes = 0;
   size_t FUndoLimit = DefaultUndoLimit;
 };

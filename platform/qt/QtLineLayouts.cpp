@@ -15,7 +15,17 @@ namespace {
 // Wide enough for a piece of any text on one row.
 constexpr qreal UnwrappedWidth = 1'000'000;
 
+// What stands in the layout for a character drawn as a box: a blank that
+// never breaks a row, as a character does not.
+constexpr char16_t BoxBlank = 0x2007;
+
+bool IsBoxed(char16_t U) { return (U >= 0x80 && U < 0xA0) || U == 0x2028 || U == 0x2029; }
+
 }  // namespace
+
+int BoxDigits(char16_t Code) { return Code > 0xFF ? 4 : 2; }
+
+namespace {}  // namespace
 
 int TQtLaidPiece::IndexOf(size_t Pos) const {
   auto Index = static_cast<int>(Span.IndexOf(Pos));
@@ -35,6 +45,12 @@ void TQtLineLayouts::SetFont(const QFont& Value) {
   FLineHeight = std::max<qreal>(1, std::ceil(Metrics.height()));
   FTabStop = 8 * Metrics.horizontalAdvance(QLatin1Char(' '));
   FAverageWidth = std::max<qreal>(1, Metrics.averageCharWidth());
+  FBoxFont = FFont;
+  FBoxFont.setPointSizeF(FFont.pointSizeF() > 0 ? FFont.pointSizeF() * 0.75 : 7);
+  if (FFont.pointSizeF() <= 0 && FFont.pixelSize() > 0) FBoxFont.setPixelSize(std::max(6, FFont.pixelSize() * 3 / 4));
+  const QFontMetricsF BoxMetrics(FBoxFont);
+  FBoxDigit = BoxMetrics.horizontalAdvance(QStringLiteral("0123456789ABCDEF")) / 16;
+  FBlankWidth = Metrics.horizontalAdvance(QChar(BoxBlank));
   Clear();
 }
 
@@ -48,6 +64,13 @@ void TQtLineLayouts::Invalidate(size_t Line, size_t Pos) {
   // Pieces before the edit keep their text; the one before it may see its
   // cut move, which Laid() notices.
   const size_t From = PieceAt(Pos).Index;
+  // An edit of the first piece may change the line's direction, which all
+  // its pieces take.
+  if (From == 0 && FRightToLeft.erase(Line) > 0) {
+    FCache.erase(FCache.lower_bound({Line, 0}), FCache.lower_bound({Line + 1, 0}));
+    FWidths.erase(FWidths.lower_bound({Line, 0}), FWidths.lower_bound({Line + 1, 0}));
+    return;
+  }
   FCache.erase(FCache.lower_bound({Line, From > 0 ? From - 1 : 0}), FCache.lower_bound({Line + 1, 0}));
   FWidths.erase(FWidths.lower_bound({Line, From}), FWidths.lower_bound({Line + 1, 0}));
 }
@@ -55,11 +78,23 @@ void TQtLineLayouts::Invalidate(size_t Line, size_t Pos) {
 void TQtLineLayouts::Clear() {
   FCache.clear();
   FWidths.clear();
+  FRightToLeft.clear();
 }
 
 void TQtLineLayouts::KeepOnly(size_t First, size_t Last) {
   FCache.erase(FCache.begin(), FCache.lower_bound({First, 0}));
   FCache.erase(FCache.lower_bound({Last + 1, 0}), FCache.end());
+  FRightToLeft.erase(FRightToLeft.begin(), FRightToLeft.lower_bound(First));
+  FRightToLeft.erase(FRightToLeft.upper_bound(Last), FRightToLeft.end());
+}
+
+bool TQtLineLayouts::IsRightToLeft(size_t Line) {
+  const auto Found = FRightToLeft.find(Line);
+  if (Found != FRightToLeft.end()) return Found->second;
+  const TQtPiece First = Piece(Line, 0);
+  const bool Value = MakeTextSpan(*FModel.Buffer(), First.Begin, First.End).Text.isRightToLeft();
+  FRightToLeft[Line] = Value;
+  return Value;
 }
 
 void TQtLineLayouts::SetPreedit(size_t Pos, const QString& Text, const QList<QTextLayout::FormatRange>& Formats) {
@@ -109,15 +144,21 @@ TQtPiece TQtLineLayouts::PieceAt(size_t Pos) const {
   return Found;
 }
 
-QString TQtLineLayouts::Shown(QString Text) const {
-  // Control characters as their pictures, one for one, so that indexes
-  // stay those of the text.
-  for (QChar& C : Text) {
-    const char16_t U = C.unicode();
-    if (U < 0x20 && U != '\t')
-      C = QChar(static_cast<char16_t>(0x2400 + U));
-    else if (U == 0x7F)
-      C = QChar(static_cast<char16_t>(0x2421));
+QString TQtLineLayouts::Shown(QString Text, std::vector<std::pair<int, char16_t>>& Boxes) const {
+  // Control characters as their pictures, and those with none (nor a
+  // glyph) as boxes, one for one, so that indexes stay those of the text.
+  // Qt would end a row at a line or paragraph separator: here it is a
+  // character of the line like any other.
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const char16_t U = Text[i].unicode();
+    if (U < 0x20 && U != '\t') {
+      Text[i] = QChar(static_cast<char16_t>(0x2400 + U));
+    } else if (U == 0x7F) {
+      Text[i] = QChar(static_cast<char16_t>(0x2421));
+    } else if (IsBoxed(U)) {
+      Text[i] = QChar(BoxBlank);
+      Boxes.emplace_back(static_cast<int>(i), U);
+    }
   }
   return Text;
 }
@@ -131,32 +172,42 @@ const TQtLaidPiece& TQtLineLayouts::Laid(const TQtPiece& Piece) {
   Laid.Piece = Piece;
   Laid.Span = MakeTextSpan(*FModel.Buffer(), Piece.Begin, Piece.End);
   QTextLayout& Layout = Laid.Layout;
-  Layout.setText(Shown(Laid.Span.Text));
+  Layout.setText(Shown(Laid.Span.Text, Laid.Boxes));
   Layout.setFont(FFont);
   Layout.setCacheEnabled(true);
   QTextOption Option;
   Option.setTabStopDistance(FTabStop);
-  // A short line takes its direction from its text, as a paragraph of Qt's
-  // editor does; the pieces of a long line all take the line's.
-  Qt::LayoutDirection Direction = Qt::LayoutDirectionAuto;
-  if (Piece.Index > 0) {
-    const TQtPiece First = this->Piece(Piece.Line, 0);
-    Direction = MakeTextSpan(*FModel.Buffer(), First.Begin, First.End).Text.isRightToLeft() ? Qt::RightToLeft
-                                                                                            : Qt::LeftToRight;
-  }
-  Option.setTextDirection(Direction);
+  // Every piece takes its line's direction; wrapped, a right-to-left line's
+  // rows align right, as in Qt's editor. Unwrapped, the row starts at the
+  // layout's left and PieceX moves it.
+  const bool RightToLeft = IsRightToLeft(Piece.Line);
+  Option.setTextDirection(RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
   Option.setWrapMode(Wraps() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-  if (!Wraps()) Option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+  Option.setAlignment((Wraps() && RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
   Layout.setTextOption(Option);
   if (!FPreedit.isEmpty() && FPreeditPos >= Piece.Begin && FPreeditPos <= Piece.End &&
       PieceAt(FPreeditPos).Index == Piece.Index && FModel.Buffer()->LineOf(FPreeditPos) == Piece.Line) {
     Laid.PreeditAt = Laid.Span.IndexOf(FPreeditPos);
     Laid.PreeditLength = FPreedit.size();
     Layout.setPreeditArea(static_cast<int>(Laid.PreeditAt), FPreedit);
-    QList<QTextLayout::FormatRange> Formats = FPreeditFormats;
-    for (auto& Range : Formats) Range.start += static_cast<int>(Laid.PreeditAt);
-    Layout.setFormats(Formats);
   }
+  QList<QTextLayout::FormatRange> Formats;
+  if (Laid.PreeditAt >= 0) {
+    Formats = FPreeditFormats;
+    for (auto& Range : Formats) Range.start += static_cast<int>(Laid.PreeditAt);
+  }
+  for (auto& [Index, Code] : Laid.Boxes) {
+    // A composition before the character moves it on.
+    if (Laid.PreeditAt >= 0 && Index >= Laid.PreeditAt) Index += static_cast<int>(Laid.PreeditLength);
+    // The blank widened to its box: the digits and a margin on each side.
+    QTextLayout::FormatRange Range;
+    Range.start = Index;
+    Range.length = 1;
+    Range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    Range.format.setFontLetterSpacing(std::max<qreal>(0, BoxDigits(Code) * FBoxDigit + 4 - FBlankWidth));
+    Formats << Range;
+  }
+  if (!Formats.isEmpty()) Layout.setFormats(Formats);
   Layout.beginLayout();
   qreal Y = 0;
   for (QTextLine Line = Layout.createLine(); Line.isValid(); Line = Layout.createLine()) {
@@ -183,12 +234,14 @@ qreal TQtLineLayouts::EstimatedWidth(const TQtPiece& Piece) const {
 // at their nominal bytes at the average width before, so that they need
 // never be cut or laid out; only the measured ones are visited.
 qreal TQtLineLayouts::PieceX(const TQtPiece& Piece) {
-  if (Wraps() || Piece.Index == 0) return 0;
+  if (Wraps()) return 0;
+  if (PieceCount(Piece.Line) == 1)
+    return IsRightToLeft(Piece.Line) ? std::max<qreal>(0, FAlignWidth - LineWidth(Piece.Line)) : 0;
+  if (Piece.Index == 0) return 0;
   const qreal Nominal = static_cast<qreal>(PieceBytes) * FAverageWidth;
   qreal X = static_cast<qreal>(Piece.Index) * Nominal;
-  for (auto It = FWidths.lower_bound({Piece.Line, 0}); It != FWidths.end() && It->first.first == Piece.Line &&
-                                                        It->first.second < Piece.Index;
-       ++It)
+  for (auto It = FWidths.lower_bound({Piece.Line, 0});
+       It != FWidths.end() && It->first.first == Piece.Line && It->first.second < Piece.Index; ++It)
     X += It->second - Nominal;
   return X;
 }

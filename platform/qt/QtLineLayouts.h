@@ -11,12 +11,16 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "QtEditModel.h"
 
 namespace orvane {
 
 class TTextBuffer;
+
+// How many hex digits the box of a character with no glyph shows.
+int BoxDigits(char16_t Code);
 
 // A piece of a line: a line of ordinary length is one piece; a long line is
 // cut into pieces of about PieceBytes at grapheme boundaries, and only the
@@ -35,6 +39,11 @@ struct TQtLaidPiece {
   QTextLayout Layout;
   qsizetype PreeditAt = -1;  // where the composition sits in Span.Text, or -1
   qsizetype PreeditLength = 0;
+  // Characters with no glyph of their own (C1 controls, the line and
+  // paragraph separators) hold a blank in the layout, as wide as a box
+  // with their hex code, which painting draws over it: index in Span.Text
+  // in the layout and code.
+  std::vector<std::pair<int, char16_t>> Boxes;
 
   // A buffer position to the layout's index and back; the composition sits
   // between the two characters around it.
@@ -56,11 +65,20 @@ class TQtLineLayouts {
   void SetFont(const QFont& Value);
   const QFont& Font() const { return FFont; }
   qreal LineHeight() const { return FLineHeight; }
+  // The font of the hex codes in the boxes of characters with no glyph.
+  const QFont& BoxFont() const { return FBoxFont; }
   qreal TabStop() const { return FTabStop; }
   // Wraps at Width when it is above zero.
   void SetWrapWidth(qreal Width);
   bool Wraps() const { return FWrapWidth > 0; }
   qreal WrapWidth() const { return FWrapWidth; }
+  // Without wrapping, a right-to-left line narrower than this ends at its
+  // right, as a wrapped one does at the wrap width.
+  void SetAlignWidth(qreal Width) { FAlignWidth = Width; }
+  // Whether Line reads right to left, by its first strong character, as a
+  // paragraph of Qt's editor does: its rows align right, its pieces follow
+  // its direction.
+  bool IsRightToLeft(size_t Line);
 
   // The text of Line changed at Pos and after, its line breaks unchanged.
   void Invalidate(size_t Line, size_t Pos);
@@ -93,11 +111,13 @@ class TQtLineLayouts {
 
  private:
   qreal EstimatedWidth(const TQtPiece& Piece) const;
-  QString Shown(QString Text) const;
+  QString Shown(QString Text, std::vector<std::pair<int, char16_t>>& Boxes) const;
 
   const TQtEditModel& FModel;
-  QFont FFont;
-  qreal FLineHeight = 16, FTabStop = 64, FAverageWidth = 7, FWrapWidth = 0;
+  QFont FFont, FBoxFont;
+  qreal FBoxDigit = 5, FBlankWidth = 4;
+  qreal FLineHeight = 16, FTabStop = 64, FAverageWidth = 7, FWrapWidth = 0, FAlignWidth = 0;
+  std::map<size_t, bool> FRightToLeft;  // by line, as found so far
   QString FPreedit;
   size_t FPreeditPos = 0;
   QList<QTextLayout::FormatRange> FPreeditFormats;

@@ -63,7 +63,12 @@ TQtTextView::TQtTextView(QWidget* Parent) : QAbstractScrollArea(Parent) {
   };
   FLayouts.SetFont(font());
   FLayouts.SetWrapWidth(std::max(1, viewport()->width() - 2 * Margin));
+  FLayouts.SetAlignWidth(viewport()->width() - 2 * Margin - CaretWidth);
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this](int Action) { ScrollBarAction(Action); });
   InstallTextViewAccessibility();
+  // What a screen reader calls the text area; a window may name it better.
+  setAccessibleName(tr("Document"));
 }
 
 TQtTextView::~TQtTextView() = default;
@@ -75,6 +80,8 @@ void TQtTextView::SetBuffer(TTextBuffer* Value) {
 
 void TQtTextView::BufferReset() {
   FModel.Reset();
+  FDragging = false;
+  FAutoScroll.stop();
   FLayouts.SetPreedit(0, {}, {});
   FLayouts.Clear();
   FOffsets.Reset(Buffer());
@@ -162,7 +169,7 @@ void TQtTextView::TextChanged(size_t Pos, std::string_view Removed, size_t Inser
   FOffsets.Changed(Pos, Removed, Inserted);
   if (!QAccessible::isActive()) return;
   const auto Offset = static_cast<int>(FOffsets.OffsetOf(Pos));
-  const QString Gone = DocumentToQString(Removed), Came = InterfaceToQString(Buffer()->Substr(Pos, Inserted));
+  const QString Gone = DocumentToReaderText(Removed), Came = DocumentToReaderText(Buffer()->Substr(Pos, Inserted));
   if (Gone.isEmpty()) {
     QAccessibleTextInsertEvent Event(this, Offset, Came);
     QAccessible::updateAccessibility(&Event);
@@ -177,8 +184,9 @@ void TQtTextView::TextChanged(size_t Pos, std::string_view Removed, size_t Inser
 
 void TQtTextView::NotifyCaret() {
   // The input method's candidate window follows the caret.
-  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText |
-                                                          Qt::ImCursorPosition | Qt::ImAnchorPosition);
+  if (hasFocus())
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition |
+                                           Qt::ImAnchorPosition);
   if (!QAccessible::isActive() || !Buffer()) return;
   QAccessibleTextCursorEvent Caret(this, static_cast<int>(FOffsets.OffsetOf(FModel.Caret())));
   QAccessible::updateAccessibility(&Caret);
@@ -196,8 +204,7 @@ QRect TQtTextView::CharacterRect(size_t Pos) {
   if (!Y) return {};
   const TQtSpot Next = FRows.SpotOf(FModel.NextGrapheme(Pos));
   const qreal Width = Next.Row == Spot.Row ? std::abs(Next.X - Spot.X) : FLayouts.LineHeight() / 2;
-  return QRectF(TextLeft() + std::min(Spot.X, Next.Row == Spot.Row ? Next.X : Spot.X), *Y, Width,
-                FLayouts.LineHeight())
+  return QRectF(TextLeft() + std::min(Spot.X, Next.Row == Spot.Row ? Next.X : Spot.X), *Y, Width, FLayouts.LineHeight())
       .toAlignedRect();
 }
 
@@ -265,14 +272,92 @@ qreal TQtTextView::TextLeft() const { return Margin - (FWrap ? 0 : horizontalScr
 void TQtTextView::UpdateScrollBars() {
   const auto Lines = static_cast<qreal>(FRows.LineCount());
   const int Rows = VisibleRows();
-  // Counted in lines, as Qt's editor does: wrapping costs only what shows.
-  verticalScrollBar()->setRange(0, ClampToInt(FWrap ? Lines - 1 : Lines - Rows));
-  verticalScrollBar()->setPageStep(Rows);
-  verticalScrollBar()->setSingleStep(1);
+  // Quietly: the view is where it is, and the bar follows it, whatever
+  // its new range does to its old value.
+  const QSignalBlocker Block(verticalScrollBar());
+  if (FWrap && Buffer()) {
+    // The range ends where the last row is at the bottom, as in Qt's
+    // editor; the handle's share of it is a screenful of rows against the
+    // rows the text would make at the font's average width.
+    FLastTop = LastTop();
+    if (FLastTop < FTop) FTop = FLastTop;
+    const qreal Units = Lines * UnitsPerLine();
+    const qreal RowBytes = std::max<qreal>(1, FLayouts.WrapWidth() / QFontMetricsF(font()).averageCharWidth());
+    const qreal AllRows = std::max(Lines, static_cast<qreal>(Buffer()->Size()) / RowBytes);
+    verticalScrollBar()->setRange(0, ValueOfRow(FLastTop));
+    verticalScrollBar()->setPageStep(std::max(1, ClampToInt(Units * Rows / AllRows)));
+    verticalScrollBar()->setSingleStep(std::max(1, ClampToInt(Units / AllRows)));
+  } else {
+    // Counted in lines, as Qt's editor does without wrapping.
+    verticalScrollBar()->setRange(0, ClampToInt(Lines - Rows));
+    verticalScrollBar()->setPageStep(Rows);
+    verticalScrollBar()->setSingleStep(1);
+  }
+  verticalScrollBar()->setValue(TopValue());
   const qreal Width = FWrap ? 0 : std::ceil(FWidest) + 2 * Margin + CaretWidth;
   horizontalScrollBar()->setRange(0, ClampToInt(Width - viewport()->width()));
   horizontalScrollBar()->setPageStep(viewport()->width());
   horizontalScrollBar()->setSingleStep(static_cast<int>(std::ceil(FLayouts.LineHeight())));
+}
+
+int TQtTextView::UnitsPerLine() const {
+  if (!FWrap) return 1;
+  const size_t Lines = std::max<size_t>(1, FRows.LineCount());
+  return static_cast<int>(std::clamp<size_t>(INT_MAX / Lines, 1, size_t{1} << 20));
+}
+
+int TQtTextView::ValueOfRow(const TQtRow& Row) {
+  if (!FWrap || !Buffer()) return ClampToInt(static_cast<qreal>(Row.Line));
+  const size_t Units = static_cast<size_t>(UnitsPerLine());
+  const size_t Start = Buffer()->LineStart(Row.Line), Length = Buffer()->LineEnd(Row.Line) - Start;
+  size_t Share = 0;
+  if (Units > 1 && Length > 0 && !(Row.Piece == 0 && Row.Row == 0))
+    Share = static_cast<size_t>(static_cast<long double>(FRows.RowStart(Row) - Start) * Units / Length);
+  return ClampToInt(static_cast<qreal>(Row.Line * Units + std::min(Share, Units - 1)));
+}
+
+int TQtTextView::TopValue() { return ValueOfRow(FTop); }
+
+TQtRow TQtTextView::RowOfValue(int Value) {
+  const auto Units = static_cast<size_t>(UnitsPerLine());
+  const size_t Line = std::min(static_cast<size_t>(std::max(0, Value)) / Units, FRows.LineCount() - 1);
+  const size_t Share = static_cast<size_t>(std::max(0, Value)) % Units;
+  if (!FWrap || !Buffer() || Share == 0) return {Line, 0, 0};
+  const size_t Start = Buffer()->LineStart(Line), Length = Buffer()->LineEnd(Line) - Start;
+  size_t Pos = Start + static_cast<size_t>(static_cast<long double>(Length) * Share / Units);
+  // On a code point's first byte, where a row can begin.
+  while (Pos > Start && (static_cast<unsigned char>(Buffer()->At(Pos)) & 0xC0) == 0x80) --Pos;
+  TQtRow Row = FRows.SpotOf(Pos).Row;
+  // The row a share was taken from maps back to itself.
+  if (ValueOfRow(Row) < Value) FRows.StepRow(Row, 1);
+  return Row;
+}
+
+TQtRow TQtTextView::LastTop() {
+  TQtRow Row = FRows.SpotOf(Buffer()->Size()).Row;
+  for (int i = 1; i < VisibleRows(); ++i)
+    if (!FRows.StepRow(Row, -1)) break;
+  return Row;
+}
+
+// The arrows and the clicks beside the handle step rows, a long line's
+// too; dragging the handle goes through the value.
+void TQtTextView::ScrollBarAction(int Action) {
+  if (!FWrap || !Buffer()) return;
+  int Rows = 0;
+  switch (Action) {
+    case QAbstractSlider::SliderSingleStepAdd: Rows = 1; break;
+    case QAbstractSlider::SliderSingleStepSub: Rows = -1; break;
+    case QAbstractSlider::SliderPageStepAdd: Rows = std::max(1, VisibleRows() - 1); break;
+    case QAbstractSlider::SliderPageStepSub: Rows = -std::max(1, VisibleRows() - 1); break;
+    default: return;
+  }
+  for (int i = 0; i < std::abs(Rows); ++i)
+    if (!FRows.StepRow(FTop, Rows > 0 ? 1 : -1)) break;
+  if (FLastTop < FTop) FTop = FLastTop;
+  verticalScrollBar()->setSliderPosition(TopValue());
+  UpdateCaretRect();
+  viewport()->update();
 }
 
 void TQtTextView::EnsureCaretVisible() {
@@ -289,7 +374,7 @@ void TQtTextView::EnsureCaretVisible() {
   }
   {
     const QSignalBlocker Block(verticalScrollBar());
-    verticalScrollBar()->setValue(ClampToInt(static_cast<qreal>(FTop.Line)));
+    verticalScrollBar()->setValue(TopValue());
   }
   if (!FWrap) {
     if (Spot.X > FWidest) {
@@ -332,7 +417,10 @@ void TQtTextView::paintEvent(QPaintEvent* Event) {
   if (!Buffer()) return;
   QPainter Painter(viewport());
   Painter.setPen(palette().color(QPalette::Text));
-  const QRect Clip = Event->rect();
+  // The rows of a wrapped piece above the first one shown stay out of the
+  // top margin.
+  const QRect Clip = Event->rect().intersected(QRect(0, Margin, viewport()->width(), viewport()->height() - Margin));
+  Painter.setClipRect(Clip);
   const qreal LineHeight = FLayouts.LineHeight();
   const qreal Left = TextLeft();
   const qreal Widest = FWidest;
@@ -346,8 +434,9 @@ void TQtTextView::paintEvent(QPaintEvent* Event) {
     if (std::make_pair(Row.Line, Row.Piece) != Painted) {
       Painted = {Row.Line, Row.Piece};
       if (FWrap || Pieces == 1) {
-        const TQtLaidPiece& Laid = FLayouts.Laid(FLayouts.Piece(Row.Line, Row.Piece));
-        PaintPiece(Painter, Laid, QPointF(Left, Y - Row.Row * LineHeight), Clip);
+        const TQtPiece Piece = FLayouts.Piece(Row.Line, Row.Piece);
+        const TQtLaidPiece& Laid = FLayouts.Laid(Piece);
+        PaintPiece(Painter, Laid, QPointF(Left + FLayouts.PieceX(Piece), Y - Row.Row * LineHeight), Clip);
       } else {
         // Of a long line, the pieces under the screen.
         const qreal From = -Left;
@@ -381,6 +470,7 @@ void TQtTextView::PaintPiece(QPainter& Painter, const TQtLaidPiece& Laid, QPoint
     Selections << Range;
   }
   Laid.Layout.draw(&Painter, At, Selections, Clip);
+  if (!Laid.Boxes.empty()) PaintBoxes(Painter, Laid, At, Clip);
   // A selected line break: a blank's width after the line.
   const size_t LineEnd = Buffer()->LineEnd(Laid.Piece.Line);
   if (Laid.Piece.End == LineEnd && SelectionStart() <= LineEnd && SelectionEnd() > LineEnd &&
@@ -392,16 +482,44 @@ void TQtTextView::PaintPiece(QPainter& Painter, const TQtLaidPiece& Laid, QPoint
   }
 }
 
+// The boxes of characters with no glyph, their hex codes inside, over the
+// blanks that hold their place.
+void TQtTextView::PaintBoxes(QPainter& Painter, const TQtLaidPiece& Laid, QPointF At, const QRect& Clip) {
+  const QPen Saved = Painter.pen();
+  Painter.setFont(FLayouts.BoxFont());
+  const qreal Height = FLayouts.LineHeight();
+  for (const auto& [Index, Code] : Laid.Boxes) {
+    const QTextLine Line = Laid.Layout.lineForTextPosition(Index);
+    if (!Line.isValid()) continue;
+    const qreal X1 = Line.cursorToX(Index), X2 = Line.cursorToX(Index + 1);
+    const QRectF Box(At.x() + std::min(X1, X2) + 1, At.y() + Line.y() + Height * 0.1, std::abs(X2 - X1) - 2,
+                     Height * 0.8);
+    if (!Box.intersects(Clip)) continue;
+    const size_t Pos = Laid.PosOf(Index);
+    const bool Selected = Pos >= SelectionStart() && Pos < SelectionEnd();
+    Painter.setPen(palette().color(Selected ? QPalette::HighlightedText : QPalette::Text));
+    Painter.drawRect(Box.adjusted(0.5, 0.5, -0.5, -0.5));
+    Painter.drawText(
+        Box, Qt::AlignCenter,
+        QStringLiteral("%1").arg(static_cast<uint>(Code), BoxDigits(Code), 16, QLatin1Char('0')).toUpper());
+  }
+  Painter.setPen(Saved);
+  Painter.setFont(font());
+}
+
 void TQtTextView::resizeEvent(QResizeEvent* Event) {
   QAbstractScrollArea::resizeEvent(Event);
   if (FWrap) FLayouts.SetWrapWidth(std::max(1, viewport()->width() - 2 * Margin));
+  FLayouts.SetAlignWidth(viewport()->width() - 2 * Margin - CaretWidth);
   UpdateScrollBars();
   UpdateCaretRect();
 }
 
-void TQtTextView::scrollContentsBy(int, int Dy) {
-  // The scroll bar counts lines: a move of it starts the view at a line.
-  if (Dy != 0) FTop = {std::min(static_cast<size_t>(verticalScrollBar()->value()), FRows.LineCount() - 1), 0, 0};
+void TQtTextView::scrollContentsBy(int, int) {
+  // Its value is set quietly as the view scrolls itself, so what the
+  // scroll area passes here may be stale: the value is what counts.
+  const int Value = verticalScrollBar()->value();
+  if (Value != TopValue()) FTop = RowOfValue(Value);
   UpdateCaretRect();
   viewport()->update();
 }
@@ -413,9 +531,10 @@ void TQtTextView::wheelEvent(QWheelEvent* Event) {
   const int Rows = -Event->angleDelta().y() * QApplication::wheelScrollLines() / 120;
   for (int i = 0; i < std::abs(Rows); ++i)
     if (!FRows.StepRow(FTop, Rows > 0 ? 1 : -1)) break;
+  if (FLastTop < FTop) FTop = FLastTop;
   {
     const QSignalBlocker Block(verticalScrollBar());
-    verticalScrollBar()->setValue(ClampToInt(static_cast<qreal>(FTop.Line)));
+    verticalScrollBar()->setValue(TopValue());
   }
   UpdateCaretRect();
   viewport()->update();
@@ -537,10 +656,7 @@ void TQtTextView::MoveByRows(int Rows, bool KeepAnchor) {
   MoveCaret(Row == Spot.Row ? FModel.Caret() : FRows.PosAt(Row, FGoalX), KeepAnchor, true);
 }
 
-bool TQtTextView::LineIsRightToLeft(size_t Line) {
-  const TQtPiece First = FLayouts.Piece(Line, 0);
-  return MakeTextSpan(*Buffer(), First.Begin, First.End).Text.isRightToLeft();
-}
+bool TQtTextView::LineIsRightToLeft(size_t Line) { return FLayouts.IsRightToLeft(Line); }
 
 bool TQtTextView::HandleMoveKey(QKeyEvent* Event) {
   const bool Shift = Event->modifiers() & Qt::ShiftModifier;
@@ -566,6 +682,7 @@ bool TQtTextView::HandleMoveKey(QKeyEvent* Event) {
       const int Rows = Event->key() == Qt::Key_PageUp ? -VisibleRows() : VisibleRows();
       for (int i = 0; i < std::abs(Rows); ++i)
         if (!FRows.StepRow(FTop, Rows > 0 ? 1 : -1)) break;
+      if (FWrap && FLastTop < FTop) FTop = FLastTop;
       MoveByRows(Rows, Shift);
       return true;
     }
@@ -665,10 +782,24 @@ QVariant TQtTextView::inputMethodQuery(Qt::InputMethodQuery Query) const {
 
 void TQtTextView::mousePressEvent(QMouseEvent* Event) {
   if (!Buffer()) return;
-  const size_t Pos = PosAt(Event->position().toPoint());
+  const QPoint Point = Event->position().toPoint();
+  const size_t Pos = PosAt(Point);
   if (Event->button() == Qt::LeftButton) {
-    MoveCaret(Pos, Event->modifiers() & Qt::ShiftModifier);
     FDragging = true;
+    FDragPoint = Point;
+    // A third click soon after a double-click, where it was, takes the
+    // whole line with its break, as in Qt's editor.
+    if (FTripleClick.isActive() && (Point - FTriplePoint).manhattanLength() < QApplication::startDragDistance()) {
+      FTripleClick.stop();
+      FClickUnit = TClickUnit::Line;
+      FClickedUnit = UnitAt(Pos);
+      FModel.Select(FClickedUnit.first, FClickedUnit.second);
+      MoveCaret(FModel.Caret(), true);
+      return;
+    }
+    FTripleClick.stop();
+    FClickUnit = TClickUnit::Character;
+    MoveCaret(Pos, Event->modifiers() & Qt::ShiftModifier);
   } else if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
     // Before the caret moves: this view's own selection may be the text.
     const std::string Value = TQtClipboard::Text(QClipboard::Selection);
@@ -678,12 +809,15 @@ void TQtTextView::mousePressEvent(QMouseEvent* Event) {
 }
 
 void TQtTextView::mouseMoveEvent(QMouseEvent* Event) {
-  if (Buffer() && FDragging && (Event->buttons() & Qt::LeftButton)) MoveCaret(PosAt(Event->position().toPoint()), true);
+  if (!Buffer() || !FDragging || !(Event->buttons() & Qt::LeftButton)) return;
+  DragTo(Event->position().toPoint());
+  UpdateAutoScroll();
 }
 
 void TQtTextView::mouseReleaseEvent(QMouseEvent* Event) {
   if (Event->button() != Qt::LeftButton) return;
   FDragging = false;
+  FAutoScroll.stop();
   if (FModel.HasSelection() && QGuiApplication::clipboard()->supportsSelection()) {
     auto Live = [View = QPointer<const TQtTextView>(this)] { return View ? View->SelectedText() : std::string(); };
     TQtClipboard::OfferSelection(Live);
@@ -692,9 +826,54 @@ void TQtTextView::mouseReleaseEvent(QMouseEvent* Event) {
 
 void TQtTextView::mouseDoubleClickEvent(QMouseEvent* Event) {
   if (!Buffer() || Event->button() != Qt::LeftButton) return;
-  const auto [From, To] = FModel.WordAt(PosAt(Event->position().toPoint()));
-  FModel.Select(From, To);
-  MoveCaret(To, true);
+  const QPoint Point = Event->position().toPoint();
+  FDragging = true;
+  FDragPoint = Point;
+  FClickUnit = TClickUnit::Word;
+  FClickedUnit = UnitAt(PosAt(Point));
+  FModel.Select(FClickedUnit.first, FClickedUnit.second);
+  MoveCaret(FModel.Caret(), true);
+  FTriplePoint = Point;
+  FTripleClick.start(QApplication::doubleClickInterval(), this);
+}
+
+// The word, or the line with its break, at Pos.
+std::pair<size_t, size_t> TQtTextView::UnitAt(size_t Pos) const {
+  if (FClickUnit == TClickUnit::Word) return FModel.WordAt(Pos);
+  const size_t Line = Buffer()->LineOf(Pos);
+  const size_t End = Line + 1 < Buffer()->LineCount() ? Buffer()->LineStart(Line + 1) : Buffer()->Size();
+  return {Buffer()->LineStart(Line), End};
+}
+
+// The selection runs from the unit first clicked to the one under the
+// pointer, whole units at both ends.
+void TQtTextView::DragTo(QPoint Point) {
+  FDragPoint = Point;
+  const size_t Pos = PosAt(Point);
+  if (FClickUnit == TClickUnit::Character) return MoveCaret(Pos, true);
+  const auto [From, To] = UnitAt(Pos);
+  const auto [First, Last] = FClickedUnit;
+  if (From < First)
+    FModel.Select(Last, From);
+  else if (To > Last)
+    FModel.Select(First, To);
+  else
+    FModel.Select(First, Last);
+  MoveCaret(FModel.Caret(), true);
+}
+
+// Past an edge, the view goes on scrolling while the pointer stays there,
+// the faster the farther it is, as in Qt's editor.
+void TQtTextView::UpdateAutoScroll() {
+  const QRect Area = viewport()->rect();
+  int Past = std::max(Area.top() - FDragPoint.y(), FDragPoint.y() - Area.bottom());
+  if (!FWrap) Past = std::max({Past, Area.left() - FDragPoint.x(), FDragPoint.x() - Area.right()});
+  if (!FDragging || Past <= 0) {
+    FAutoScroll.stop();
+    return;
+  }
+  const int Distance = std::max(Past, 7);
+  FAutoScroll.start(std::max(1, 4900 / (Distance * Distance)), this);
 }
 
 std::unique_ptr<QMenu> TQtTextView::CreateContextMenu() {
@@ -739,10 +918,19 @@ void TQtTextView::focusOutEvent(QFocusEvent* Event) {
   QAbstractScrollArea::focusOutEvent(Event);
   FBlink.stop();
   FDragging = false;
+  FAutoScroll.stop();
   viewport()->update();
 }
 
 void TQtTextView::timerEvent(QTimerEvent* Event) {
+  if (Event->timerId() == FAutoScroll.timerId()) {
+    if (FDragging && Buffer())
+      DragTo(FDragPoint);
+    else
+      FAutoScroll.stop();
+    return;
+  }
+  if (Event->timerId() == FTripleClick.timerId()) return FTripleClick.stop();
   if (Event->timerId() != FBlink.timerId()) return QAbstractScrollArea::timerEvent(Event);
   FCaretShown = !FCaretShown;
   viewport()->update(FCaretRect);

@@ -59,6 +59,9 @@ class TQtTextView : public QAbstractScrollArea {
   void Redo();
   bool CanUndo() const { return FModel.CanUndo(); }
   bool CanRedo() const { return FModel.CanRedo(); }
+  // The text as it is now is the saved one; no text of the undo history is.
+  void MarkSaved() { FModel.MarkSaved(); }
+  void ForgetSavePoint() { FModel.ForgetSavePoint(); }
   void Cut();
   void Copy() const;
   void Paste();
@@ -126,6 +129,16 @@ class TQtTextView : public QAbstractScrollArea {
   qreal TextLeft() const;
 
   void UpdateScrollBars();
+  // With wrapping, the vertical scroll bar counts each line as a share of
+  // its range and places a row by the bytes before it in its line, so that
+  // it shows where the view is inside a long line without laying it out.
+  int UnitsPerLine() const;
+  int ValueOfRow(const TQtRow& Row);
+  int TopValue();
+  TQtRow RowOfValue(int Value);
+  // The first row shown when the last row is at the bottom.
+  TQtRow LastTop();
+  void ScrollBarAction(int Action);
   void EnsureCaretVisible();
   void UpdateCaretRect();
   void RestartBlink();
@@ -133,18 +146,31 @@ class TQtTextView : public QAbstractScrollArea {
   // where the caret went.
   void NotifyCaret();
   void PaintPiece(QPainter& Painter, const TQtLaidPiece& Laid, QPointF At, const QRect& Clip);
+  void PaintBoxes(QPainter& Painter, const TQtLaidPiece& Laid, QPointF At, const QRect& Clip);
+  // A drag from a double or a triple click selects whole words or lines.
+  enum class TClickUnit { Character, Word, Line };
+  std::pair<size_t, size_t> UnitAt(size_t Pos) const;
+  void DragTo(QPoint Point);
+  void UpdateAutoScroll();
 
   TQtEditModel FModel;
   TQtLineLayouts FLayouts{FModel};
   TQtRows FRows{FLayouts, FModel};
   TQtTextOffsets FOffsets;
   TQtRow FTop;
+  TQtRow FLastTop;  // as of the last update of the scroll bars
   bool FWrap = true;
   qreal FGoalX = -1;  // the x Up and Down keep to, -1 for none
   qreal FWidest = 0;  // the widest line laid out, without wrapping
   QRect FCaretRect;
   int FPreeditCursor = 0;
   bool FDragging = false;
+  TClickUnit FClickUnit = TClickUnit::Character;
+  std::pair<size_t, size_t> FClickedUnit;  // the word or line clicked
+  QPoint FDragPoint;                       // where the pointer last was
+  QBasicTimer FAutoScroll;                 // while it is past an edge
+  QBasicTimer FTripleClick;                // while a third click counts
+  QPoint FTriplePoint;
   bool FCaretShown = true;
   QBasicTimer FBlink;
 };

@@ -26,8 +26,7 @@ void InstallTextViewAccessibility() {
   (void)Installed;
 }
 
-TQtTextViewAccessible::TQtTextViewAccessible(TQtTextView* View)
-    : QAccessibleWidget(View, QAccessible::EditableText) {}
+TQtTextViewAccessible::TQtTextViewAccessible(TQtTextView* View) : QAccessibleWidget(View, QAccessible::EditableText) {}
 
 TQtTextView* TQtTextViewAccessible::View() const { return static_cast<TQtTextView*>(widget()); }
 
@@ -92,7 +91,7 @@ QString TQtTextViewAccessible::text(int StartOffset, int EndOffset) const {
   const TTextBuffer* Buffer = View()->Buffer();
   if (!Buffer) return {};
   const size_t From = PosOf(StartOffset), To = std::max(From, PosOf(EndOffset));
-  return DocumentToQString(Buffer->Substr(From, To - From));
+  return DocumentToReaderText(Buffer->Substr(From, To - From));
 }
 
 std::pair<size_t, size_t> TQtTextViewAccessible::RangeAt(size_t Pos, QAccessible::TextBoundaryType Boundary) const {
@@ -119,7 +118,7 @@ std::pair<size_t, size_t> TQtTextViewAccessible::RangeAt(size_t Pos, QAccessible
 QString TQtTextViewAccessible::Answer(std::pair<size_t, size_t> Range, int* StartOffset, int* EndOffset) const {
   *StartOffset = OffsetOf(Range.first);
   *EndOffset = OffsetOf(Range.second);
-  return DocumentToQString(View()->Buffer()->Substr(Range.first, Range.second - Range.first));
+  return DocumentToReaderText(View()->Buffer()->Substr(Range.first, Range.second - Range.first));
 }
 
 QString TQtTextViewAccessible::textAtOffset(int Offset, QAccessible::TextBoundaryType Boundary, int* StartOffset,

@@ -55,7 +55,9 @@ void Record(QAccessibleEvent* Event) {
       Told.Inserted = E->textInserted();
       break;
     }
-    case QAccessible::TextCaretMoved: Told.Position = static_cast<QAccessibleTextCursorEvent*>(Event)->cursorPosition(); break;
+    case QAccessible::TextCaretMoved:
+      Told.Position = static_cast<QAccessibleTextCursorEvent*>(Event)->cursorPosition();
+      break;
     default: break;
   }
   Capture->push_back(Told);
@@ -134,7 +136,8 @@ TEST_F(TAccessibilityTest, AReaderReadsTheTextByCharacterWordAndLine) {
   EXPECT_EQ(std::make_pair(Start, End), std::make_pair(6, 11));
   EXPECT_EQ(Text->textAtOffset(14, QAccessible::LineBoundary, &Start, &End), QStringLiteral("second \U0001F600 line"));
   EXPECT_EQ(std::make_pair(Start, End), std::make_pair(12, static_cast<int>(Expected.size())));
-  EXPECT_EQ(Text->textBeforeOffset(14, QAccessible::LineBoundary, &Start, &End), QStringLiteral("h\u00E9llo w\u00F6rld\n"));
+  EXPECT_EQ(Text->textBeforeOffset(14, QAccessible::LineBoundary, &Start, &End),
+            QStringLiteral("h\u00E9llo w\u00F6rld\n"));
   EXPECT_EQ(Text->textAtOffset(20, QAccessible::CharBoundary, &Start, &End), QStringLiteral("\U0001F600"));
   EXPECT_EQ(std::make_pair(Start, End), std::make_pair(19, 21));
   EXPECT_EQ(Text->textAfterOffset(6, QAccessible::WordBoundary, &Start, &End), QStringLiteral("\n"));
@@ -184,6 +187,43 @@ TEST_F(TAccessibilityTest, EditsAreToldWithTheirOffsetsAndAReaderCanEdit) {
   EXPECT_EQ(Text->characterCount(), 4);
   View.Undo();
   EXPECT_EQ(Buffer.Text(), "\u00E9Xabc");
+}
+
+// A reader gets every character, a NUL as its picture, and an edit is told
+// with the text a read of the same place gives, invalid bytes included.
+TEST_F(TAccessibilityTest, EveryCharacterReachesAReaderAndEditsAreToldAsTheTextReads) {
+  EXPECT_EQ(Interface->text(QAccessible::Name), QStringLiteral("Document"));
+  Load(std::string("ab\0cd\n\xFF\xFE\xC3 end", 13));
+  const QString All = Text->text(0, Text->characterCount());
+  EXPECT_EQ(All, QStringLiteral("ab\u2400cd\n\uFFFD\uFFFD\uFFFD end"));
+  EXPECT_EQ(All.size(), Text->characterCount());
+  int Start = 0, End = 0;
+  EXPECT_EQ(Text->textAtOffset(0, QAccessible::LineBoundary, &Start, &End), QStringLiteral("ab\u2400cd\n"));
+  if (!Listening()) GTEST_SKIP() << "no way to turn the platform's accessibility on";
+  const struct {
+    const char* Name;
+    std::string Inserted;
+    size_t From, To;  // what the insertion replaces
+  } Cases[] = {
+      {"invalid bytes", "\xFF\xC3(\xE2\x82", 2, 2},
+      {"a NUL and a truncated sequence", std::string("\0x\xF0\x9F", 4), 0, 0},
+      {"invalid bytes in place of valid ones", "\x80\x80", 0, 3},
+      {"valid text over invalid bytes", "\xC3\xA9\xF0\x9F\x98\x80", 6, 9},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Load(std::string("ab\0cd\n\xFF\xFE\xC3 end", 13));
+    const int Before = Text->characterCount();
+    const QString Gone =
+        Text->text(static_cast<int>(View.Offsets().OffsetOf(C.From)), static_cast<int>(View.Offsets().OffsetOf(C.To)));
+    Told.clear();
+    View.ReplaceRange(C.From, C.To, C.Inserted);
+    ASSERT_FALSE(Told.empty());
+    const TTold& Edit = Told[0];
+    EXPECT_EQ(Edit.Removed, Gone);
+    EXPECT_EQ(Text->characterCount(), Before - Gone.size() + Edit.Inserted.size());
+    EXPECT_EQ(Text->text(Edit.Position, Edit.Position + static_cast<int>(Edit.Inserted.size())), Edit.Inserted);
+  }
 }
 
 // Offsets follow every edit, never recounted from the start, and agree with

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -9,9 +11,12 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
-#include <map>
 #include <QTextCharFormat>
+#include <functional>
+#include <map>
+#include <optional>
 
 #include "QtTextView.h"
 #include "TextBuffer.h"
@@ -215,16 +220,132 @@ TEST_F(TTextViewTest, AClickPlacesTheCaretAndADragSelects) {
   EXPECT_EQ(View.SelectedText(), "abc\nd");
 }
 
+// One, two or three clicks, then a drag or none: characters, words, or
+// whole lines with their breaks, as in Qt's editor, whichever way the drag goes.
+TEST_F(TTextViewTest, ClicksSelectCharactersWordsOrLinesAndADragExtendsByThem) {
+  const std::string Text = "alpha beta gamma\ndelta epsilon zeta\neta theta iota\n";
+  const size_t InBeta = 7, InEpsilon = 24, InTheta = 41;
+  struct TCase {
+    int Clicks;
+    size_t From;
+    std::optional<size_t> DragTo;
+    const char* Selected;
+  };
+  const TCase Cases[] = {
+      {1, InBeta, std::nullopt, ""},
+      {1, InBeta, InTheta, "eta gamma\ndelta epsilon zeta\neta t"},
+      {1, InEpsilon, InBeta, "eta gamma\ndelta e"},
+      {2, InBeta, std::nullopt, "beta"},
+      {2, InBeta, InTheta, "beta gamma\ndelta epsilon zeta\neta theta"},
+      {2, InEpsilon, InBeta, "beta gamma\ndelta epsilon"},
+      {3, InBeta, std::nullopt, "alpha beta gamma\n"},
+      {3, InBeta, InTheta, "alpha beta gamma\ndelta epsilon zeta\neta theta iota\n"},
+      {3, InEpsilon, InBeta, "alpha beta gamma\ndelta epsilon zeta\n"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Clicks << " clicks at " << C.From << ", drag to "
+                                    << (C.DragTo ? std::to_string(*C.DragTo) : "nowhere"));
+    Load(Text, 0);
+    // Just inside a character's left edge, where a click puts the caret before it.
+    auto At = [this](size_t Pos) {
+      const QRect Box = View.CharacterRect(Pos);
+      return QPoint(Box.left() + 1, Box.center().y());
+    };
+    const QPoint Click = At(C.From);
+    for (int i = 1; i <= C.Clicks; ++i) {
+      SendMouse(QEvent::MouseButtonPress, Click, Qt::LeftButton);
+      if (i == 2) SendMouse(QEvent::MouseButtonDblClick, Click, Qt::LeftButton);
+      if (i < C.Clicks) SendMouse(QEvent::MouseButtonRelease, Click, Qt::NoButton);
+    }
+    if (C.DragTo) SendMouse(QEvent::MouseMove, At(*C.DragTo), Qt::LeftButton);
+    SendMouse(QEvent::MouseButtonRelease, C.DragTo ? At(*C.DragTo) : Click, Qt::NoButton);
+    EXPECT_EQ(View.SelectedText(), C.Selected);
+    // A backward drag leaves the caret at the selection's start.
+    if (C.DragTo && *C.DragTo < C.From) {
+      EXPECT_EQ(View.CaretPosition(), View.SelectionStart());
+    }
+    if (!C.DragTo && C.Clicks == 1) {
+      EXPECT_EQ(View.CaretPosition(), C.From);
+    }
+  }
+}
+
+// A third click long after a double-click is a click again.
+TEST_F(TTextViewTest, AThirdClickAfterTheDoubleClickTimeIsASingleClick) {
+  Load("alpha beta\ngamma", 0);
+  const QRect Box = View.CharacterRect(7);
+  const QPoint Click(Box.left() + 1, Box.center().y());
+  SendMouse(QEvent::MouseButtonPress, Click, Qt::LeftButton);
+  SendMouse(QEvent::MouseButtonRelease, Click, Qt::NoButton);
+  SendMouse(QEvent::MouseButtonPress, Click, Qt::LeftButton);
+  SendMouse(QEvent::MouseButtonDblClick, Click, Qt::LeftButton);
+  SendMouse(QEvent::MouseButtonRelease, Click, Qt::NoButton);
+  EXPECT_EQ(View.SelectedText(), "beta");
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  SendMouse(QEvent::MouseButtonPress, Click, Qt::LeftButton);
+  SendMouse(QEvent::MouseButtonRelease, Click, Qt::NoButton);
+  EXPECT_EQ(View.SelectedText(), "");
+  EXPECT_EQ(View.CaretPosition(), 7u);
+}
+
+// Held past the bottom, the top or (unwrapped) the right edge without moving, the pointer keeps
+// the view scrolling and the selection growing, a line at a time or more,
+// until the text ends; releasing the button stops it.
+TEST_F(TTextViewTest, ADragHeldPastAnEdgeKeepsScrollingAndSelecting) {
+  for (bool Wrap : {true, false}) {
+    SCOPED_TRACE(Wrap ? "wrapped" : "unwrapped");
+    View.SetWrapLines(Wrap);
+    std::string Text;
+    for (int i = 0; i < 500; ++i) Text += "line " + std::to_string(i) + "\n";
+    Load(Text, 0);
+    auto WaitFor = [](const std::function<bool()>& Done) {
+      QElapsedTimer Clock;
+      Clock.start();
+      while (!Done() && Clock.elapsed() < 10'000) QTest::qWait(10);
+      return Done();
+    };
+    const int Height = View.viewport()->height();
+    SendMouse(QEvent::MouseButtonPress, QPoint(2, 10), Qt::LeftButton);
+    SendMouse(QEvent::MouseMove, QPoint(2, Height + 80), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return View.CaretPosition() == Text.size(); })) << View.CaretPosition();
+    EXPECT_EQ(View.SelectionStart(), 0u);
+    EXPECT_GT(View.FirstVisibleLine(), 400u);
+
+    SendMouse(QEvent::MouseMove, QPoint(2, -80), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return View.FirstVisibleLine() == 0; })) << View.FirstVisibleLine();
+    SendMouse(QEvent::MouseButtonRelease, QPoint(2, -80), Qt::NoButton);
+    const size_t Caret = View.CaretPosition();
+    EXPECT_LT(Caret, 20u);
+    QTest::qWait(100);
+    EXPECT_EQ(View.CaretPosition(), Caret);
+    View.verticalScrollBar()->setValue(View.verticalScrollBar()->maximum() / 2);
+    EXPECT_GE(View.FirstVisibleLine(), 200u);
+    EXPECT_LE(View.FirstVisibleLine(), 300u);
+  }
+  // Unwrapped, past the right edge: sideways to the line's end.
+  Load(std::string(5000, 'a') + "\nb", 0);
+  SendMouse(QEvent::MouseButtonPress, QPoint(2, 10), Qt::LeftButton);
+  SendMouse(QEvent::MouseMove, QPoint(View.viewport()->width() + 80, 10), Qt::LeftButton);
+  QElapsedTimer Clock;
+  Clock.start();
+  while (View.CaretPosition() != 5000 && Clock.elapsed() < 10'000) QTest::qWait(10);
+  SendMouse(QEvent::MouseButtonRelease, QPoint(View.viewport()->width() + 80, 10), Qt::NoButton);
+  EXPECT_EQ(View.CaretPosition(), 5000u);
+  EXPECT_EQ(View.SelectionStart(), 0u);
+  EXPECT_GT(View.horizontalScrollBar()->value(), 1000);
+}
+
 TEST_F(TTextViewTest, AMillionLinesLoadWithoutLayoutAndAPaintLaysOutAScreenful) {
   std::string Big;
   for (int i = 0; i < 1'000'000; ++i) Big += "line " + std::to_string(i) + "\n";
   const size_t Size = Big.size();
   const uint64_t Before = View.LaidOutLines();
+  const uint64_t Screenful = static_cast<uint64_t>(View.viewport()->height() / CaretOnViewport().height()) + 1;
   Load(std::move(Big));
-  EXPECT_LE(View.LaidOutLines(), Before + 1);  // at most the caret's line
+  // At most the caret's line and, for the scroll bar's end, the last screenful.
+  EXPECT_LE(View.LaidOutLines(), Before + 1 + Screenful);
   EXPECT_EQ(Buffer.LineCount(), 1'000'001u);
 
-  const uint64_t Screenful = static_cast<uint64_t>(View.viewport()->height() / CaretOnViewport().height()) + 1;
   EXPECT_GT(LinesLaidOutByAPaint(), 0u);
   EXPECT_LE(LinesLaidOutByAPaint(), Screenful);
   View.verticalScrollBar()->setValue(500'000);
@@ -234,6 +355,74 @@ TEST_F(TTextViewTest, AMillionLinesLoadWithoutLayoutAndAPaintLaysOutAScreenful) 
   EXPECT_EQ(Buffer.Size(), Size + 1);
   EXPECT_EQ(View.FirstVisibleLine() + Screenful, 1'000'001u + 1);
   EXPECT_LE(LinesLaidOutByAPaint(), Screenful);
+}
+
+// Wrapped, the vertical scroll bar ends where the last row is at the
+// bottom (a text that fits does not scroll), and inside one long line it
+// shows and sets the position within the line.
+TEST_F(TTextViewTest, TheWrappedScrollBarEndsAtTheLastScreenfulAndReachesIntoALongLine) {
+  ASSERT_TRUE(View.WrapLines());
+  QScrollBar* Bar = View.verticalScrollBar();
+  auto Wheel = [this](int Notches) {
+    const QPointF At(50, 50);
+    QWheelEvent Event(At, View.viewport()->mapToGlobal(At), QPoint(), QPoint(0, -120 * Notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(View.viewport(), &Event);
+  };
+  auto TopPos = [this] { return View.PositionAt(QPoint(6, 6)); };
+  const int Height = View.viewport()->height();
+
+  // A text that fits: nothing to scroll, by the bar or the wheel.
+  Load("one\ntwo\nthree words that are short\n");
+  EXPECT_EQ(Bar->maximum(), 0);
+  Wheel(3);
+  EXPECT_EQ(TopPos(), 0u);
+
+  // Many lines: at the bar's end, the last line sits on the bottom row;
+  // the wheel goes no further.
+  std::string Lines;
+  for (int i = 0; i < 100; ++i) Lines += "line " + std::to_string(i) + "\n";
+  Load(Lines + "end");
+  Bar->setValue(Bar->maximum());
+  const QRect End = View.CharacterRect(Buffer.Size());
+  ASSERT_FALSE(End.isEmpty());
+  EXPECT_GT(End.bottom(), Height - 2 * End.height());
+  EXPECT_LE(End.bottom(), Height);
+  const size_t Top = TopPos();
+  Wheel(5);
+  EXPECT_EQ(TopPos(), Top);
+  Press({Key(Qt::Key_End, Qt::ControlModifier), Key(Qt::Key_Home, Qt::ControlModifier),
+         Key(Qt::Key_End, Qt::ControlModifier)});
+  EXPECT_EQ(Bar->value(), Bar->maximum());
+  // Wrapping off and on again, the same lines stay on screen.
+  View.SetCaretPosition(Lines.find("line 50\n"));
+  const size_t First = View.FirstVisibleLine();
+  ASSERT_GT(First, 0u);
+  View.SetWrapLines(false);
+  EXPECT_EQ(View.FirstVisibleLine(), First);
+  View.SetWrapLines(true);
+  EXPECT_EQ(View.FirstVisibleLine(), First);
+
+  // One long wrapped line: the bar's middle is the line's middle, its end
+  // the line's end, an arrow a row; the caret's moves move the handle.
+  std::string Long;
+  while (Long.size() < 400'000) Long += "lorem ipsum dolor sit amet ";
+  Load(Long);
+  ASSERT_GT(Bar->maximum(), 0);
+  Bar->setValue(Bar->maximum() / 2);
+  EXPECT_NEAR(static_cast<double>(TopPos()), Long.size() / 2.0, Long.size() * 0.02);
+  const size_t Middle = TopPos();
+  Bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_GT(TopPos(), Middle);
+  EXPECT_LT(TopPos(), Middle + 200);
+  Bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(TopPos(), Middle);
+  Bar->setValue(Bar->maximum());
+  EXPECT_FALSE(View.CharacterRect(Buffer.Size()).isEmpty());
+  View.SetCaretPosition(Long.size() / 4);
+  EXPECT_NEAR(Bar->value(), Bar->maximum() / 4.0, Bar->maximum() * 0.02);
+  Press({Key(Qt::Key_Home, Qt::ControlModifier)});
+  EXPECT_EQ(Bar->value(), 0);
 }
 
 TEST_F(TTextViewTest, ALongLineScrollsSideways) {
@@ -266,9 +455,8 @@ TEST_F(TTextViewTest, TheContextMenuOffersWhatApplies) {
   };
   QGuiApplication::clipboard()->clear();
   Load("");
-  std::map<QString, bool> Expected{{"Undo", false},  {"Redo", false},       {"Cut", false},
-                                   {"Copy", false},  {"Paste", false},      {"Delete", false},
-                                   {"Select All", false}, {"Wrap Lines", true}};
+  std::map<QString, bool> Expected{{"Undo", false},  {"Redo", false},   {"Cut", false},        {"Copy", false},
+                                   {"Paste", false}, {"Delete", false}, {"Select All", false}, {"Wrap Lines", true}};
   EXPECT_EQ(Entries(), Expected);
 
   Press({Type("one two")});
@@ -282,7 +470,7 @@ TEST_F(TTextViewTest, TheContextMenuOffersWhatApplies) {
 
   Trigger(QStringLiteral("Cut"));
   EXPECT_EQ(Buffer.Text(), "");
-  Expected = {{"Undo", true}, {"Redo", false}, {"Cut", false},        {"Copy", false},
+  Expected = {{"Undo", true},  {"Redo", false},   {"Cut", false},        {"Copy", false},
               {"Paste", true}, {"Delete", false}, {"Select All", false}, {"Wrap Lines", true}};
   EXPECT_EQ(Entries(), Expected);
   Trigger(QStringLiteral("Paste"));
@@ -306,7 +494,6 @@ TEST_F(TTextViewTest, LinesWrapAtTheViewsWidthUnlessTurnedOff) {
   for (int i = 0; i < 200; ++i) Words += "word" + std::to_string(i) + " ";
   Load(Words + "\nlast");
   EXPECT_EQ(View.horizontalScrollBar()->maximum(), 0);
-  EXPECT_EQ(View.verticalScrollBar()->maximum(), 1);
   Press({Key(Qt::Key_End)});
   const size_t RowEnd = View.CaretPosition();
   EXPECT_GT(RowEnd, 10u);
@@ -335,6 +522,112 @@ TEST_F(TTextViewTest, TheScrollBarReachesTheEndOfALineOfTabs) {
   const QRect Caret = CaretOnViewport();
   EXPECT_TRUE(View.viewport()->rect().contains(Caret.center()));
   EXPECT_GT(View.horizontalScrollBar()->maximum(), 150 * View.TabStop() * 0.9);
+}
+
+// Characters with no glyph (the C1 controls a Windows-1252 file's 0x81 or
+// 0x9D gives, the line and paragraph separators) show as boxes: each Right
+// over one moves the caret visibly, something is drawn where it stands, and
+// the text after it stays on its row.
+TEST_F(TTextViewTest, EveryControlAndSeparatorCharacterShowsOneForOne) {
+  const struct {
+    const char* Name;
+    std::string Special;
+  } Cases[] = {
+      {"U+0080", "\xC2\x80"}, {"U+0081", "\xC2\x81"},     {"U+008D", "\xC2\x8D"},     {"U+009D", "\xC2\x9D"},
+      {"U+009F", "\xC2\x9F"}, {"U+2028", "\xE2\x80\xA8"}, {"U+2029", "\xE2\x80\xA9"}, {"NUL", std::string(1, '\0')},
+  };
+  for (bool Wrap : {true, false}) {
+    View.SetWrapLines(Wrap);
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + (Wrap ? " wrapped" : " unwrapped"));
+      Load("a" + C.Special + "b" + C.Special + C.Special + "c\nnext");
+      std::vector<QRect> Carets{CaretOnViewport()};
+      for (int i = 0; i < 6; ++i) {
+        Press({Key(Qt::Key_Right)});
+        Carets.push_back(CaretOnViewport());
+      }
+      EXPECT_EQ(View.CaretPosition(), 3 + 3 * C.Special.size());
+      for (size_t i = 1; i < Carets.size(); ++i) {
+        EXPECT_EQ(Carets[i].y(), Carets[0].y()) << "after " << i << " presses";
+        EXPECT_GE(Carets[i].x() - Carets[i - 1].x(), 4) << "after " << i << " presses";
+      }
+      // Ink between the caret's stops around the special character.
+      const QImage Shot = View.viewport()->grab().toImage();
+      const QColor Base = View.palette().color(QPalette::Base);
+      int Ink = 0;
+      for (int x = Carets[1].x() + 1; x < Carets[2].x(); ++x)
+        for (int y = Carets[1].top(); y <= Carets[1].bottom(); ++y)
+          if (Shot.pixelColor(x, y) != Base) ++Ink;
+      EXPECT_GT(Ink, 4);
+      Press({Key(Qt::Key_Down)});
+      EXPECT_EQ(Buffer.LineOf(View.CaretPosition()), 1u);
+    }
+  }
+}
+
+// A right-to-left paragraph (by its first strong character) starts at the
+// right margin, wrapped or not, its last wrapped row too; the caret and a
+// click follow it, and a left-to-right line stays at the left.
+TEST_F(TTextViewTest, RightToLeftParagraphsAlignRight) {
+  std::string Paragraph;
+  for (int i = 0; i < 40; ++i) Paragraph += "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D ";
+  const struct {
+    const char* Name;
+    std::string Line;
+  } Cases[] = {
+      {"Hebrew", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D"},
+      {"Arabic", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA7\xD9\x84\xD9\x85"},
+      {"Arabic after a neutral", "- \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 abc"},
+      {"a wrapped Hebrew paragraph", Paragraph + "\xD7\xA9"},
+  };
+  const int Right = View.viewport()->width() - 4;
+  for (bool Wrap : {true, false}) {
+    View.SetWrapLines(Wrap);
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + (Wrap ? " wrapped" : " unwrapped"));
+      if (!Wrap && C.Line.size() > 200) continue;
+      Load(C.Line + "\nabc");
+      // The start of the line's last row on screen.
+      View.SetCaretPosition(Buffer.LineEnd(0));
+      Press({Key(Qt::Key_Home)});
+      const QRect Start = CaretOnViewport();
+      EXPECT_GE(Start.x(), Right - 3);
+      EXPECT_LE(Start.x(), Right);
+      // A click just inside the right margin lands at that row's start.
+      const size_t RowStart = View.CaretPosition();
+      View.SetCaretPosition(Buffer.LineEnd(0));
+      SendMouse(QEvent::MouseButtonPress, QPoint(Right - 1, Start.center().y()), Qt::LeftButton);
+      SendMouse(QEvent::MouseButtonRelease, QPoint(Right - 1, Start.center().y()), Qt::NoButton);
+      EXPECT_EQ(View.CaretPosition(), RowStart);
+      // The left-to-right line below stays at the left margin.
+      View.SetCaretPosition(Buffer.LineStart(1));
+      EXPECT_EQ(CaretOnViewport().x(), 4);
+    }
+  }
+}
+
+// After a wheel notch into a wrapped paragraph, nothing of the row above the
+// first one shown is drawn in the top margin.
+TEST_F(TTextViewTest, TheTopMarginStaysEmptyAfterAWheelNotchIntoAParagraph) {
+  std::string Words;
+  for (int i = 0; i < 300; ++i) Words += "Wgjy" + std::to_string(i) + " ";
+  Load(Words);
+  const QPointF At(50, 50);
+  QWheelEvent Wheel(At, View.viewport()->mapToGlobal(At), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(View.viewport(), &Wheel);
+  ASSERT_EQ(View.FirstVisibleLine(), 0u);
+  const QImage Shot = View.viewport()->grab().toImage();
+  const QColor Base = View.palette().color(QPalette::Base);
+  int Ink = 0, Below = 0;
+  for (int x = 0; x < Shot.width(); ++x) {
+    for (int y = 0; y < 4; ++y)
+      if (Shot.pixelColor(x, y) != Base) ++Ink;
+    for (int y = 4; y < 20; ++y)
+      if (Shot.pixelColor(x, y) != Base) ++Below;
+  }
+  EXPECT_EQ(Ink, 0);
+  EXPECT_GT(Below, 0);
 }
 
 // A long line: only pieces around the caret are laid out, and keys after End
