@@ -23,6 +23,7 @@
 #include <random>
 
 #include "SysUtils.h"
+#include "Translate.h"
 
 namespace orvane {
 
@@ -36,18 +37,18 @@ struct TSysFailure {
 [[noreturn]] void Fail(int Err) { throw TSysFailure{Err}; }
 
 [[noreturn]] void FailOpen(const std::string& FileName, int Err) {
-  throw EFOpenError(Format("Cannot open file %s", FileName) + ". " + SysErrorMessage(Err), Err);
+  throw EFOpenError(Format(Tr("Files", "Cannot open file %s"), FileName) + ". " + SysErrorMessage(Err), Err);
 }
 
 [[noreturn]] void FailCreate(const std::string& FileName, int Err) {
-  throw EFCreateError(Format("Cannot create file %s", FileName) + ". " + SysErrorMessage(Err), Err);
+  throw EFCreateError(Format(Tr("Files", "Cannot create file %s"), FileName) + ". " + SysErrorMessage(Err), Err);
 }
 
 // A save in place that failed after it began to overwrite the old bytes:
 // nothing on disk can bring them back, so the user has to know.
 [[noreturn]] void FailDamaged(const std::string& FileName, int Err) {
-  throw EFCreateError(Format("Cannot create file %s", FileName) + ". " + SysErrorMessage(Err) +
-                          ". The file on disk is now damaged; the text is still in the window, unsaved.",
+  throw EFCreateError(Format(Tr("Files", "Cannot create file %s"), FileName) + ". " + SysErrorMessage(Err) + ". " +
+                          Tr("Files", "The file on disk is now damaged; the text is still in the window, unsaved."),
                       Err);
 }
 

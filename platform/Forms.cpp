@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Progress.h"
 #include "SysUtils.h"
+#include "Translate.h"
 
 namespace orvane {
 
@@ -139,7 +140,7 @@ void Dispatch(const std::function<void()>& Handler) {
     const std::string Program = ExtractFileName(ParamStr(0));
     std::cerr << (Program.empty() ? std::string() : Program + ": ") << E.what() << '\n';
   } catch (...) {
-    Dispatch([] { throw Exception("An unknown error occurred"); });
+    Dispatch([] { throw Exception(Tr("Application", "An unknown error occurred")); });
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FileIO.h"
+#include "Translate.h"
 #include "Utf8.h"
 
 namespace orvane {
@@ -424,7 +425,7 @@ class TIniFile::TImpl {
   }
 
   [[noreturn]] void FailWrite(int Err) const {
-    const std::string Lead = Format("Unable to write to %s", FFileName);
+    const std::string Lead = Format(Tr("TIniFile", "Unable to write to %s"), FFileName);
     throw EIniFileException(Err != 0 ? Lead + ". " + SysErrorMessage(Err) : Lead, Err);
   }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "SysUtils.h"
+#include "Translate.h"
 
 namespace orvane {
 
@@ -76,8 +77,9 @@ TTextFileSave::TTextFileSave(const std::string& FileName, const TTextBuffer& Buf
 }
 
 void TTextFileSave::CannotHold() const {
-  throw EEncodingError(orvane::Format("Cannot create file %s", FFileName) + ". " + EncodingName(FFormat.Encoding) +
-                       " cannot hold some of its characters.");
+  throw EEncodingError(
+      orvane::Format(Tr("Files", "Cannot create file %s"), FFileName) + ". " +
+      orvane::Format(Tr("Files", "%s cannot hold some of its characters."), EncodingName(FFormat.Encoding)));
 }
 
 bool TTextFileSave::Step() {

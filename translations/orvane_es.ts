@@ -2,9 +2,43 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES" sourcelanguage="en">
 <context>
+    <name>Application</name>
+    <message>
+        <location filename="../platform/Forms.cpp" line="143"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="45"/>
+        <source>An unknown error occurred</source>
+        <translation>Se produjo un error desconocido</translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message>
+        <location filename="../platform/FileIO.cpp" line="40"/>
+        <source>Cannot open file %s</source>
+        <translation>No se puede abrir el archivo %s</translation>
+    </message>
+    <message>
+        <location filename="../platform/FileIO.cpp" line="44"/>
+        <location filename="../platform/FileIO.cpp" line="50"/>
+        <location filename="../platform/TextFileWork.cpp" line="81"/>
+        <source>Cannot create file %s</source>
+        <translation>No se puede crear el archivo %s</translation>
+    </message>
+    <message>
+        <location filename="../platform/FileIO.cpp" line="51"/>
+        <source>The file on disk is now damaged; the text is still in the window, unsaved.</source>
+        <translation>El archivo en el disco está ahora dañado; el texto sigue en la ventana, sin guardar.</translation>
+    </message>
+    <message>
+        <location filename="../platform/TextFileWork.cpp" line="82"/>
+        <source>%s cannot hold some of its characters.</source>
+        <translation>%s no puede representar algunos de sus caracteres.</translation>
+    </message>
+</context>
+<context>
     <name>QFileDialog</name>
     <message>
-        <location filename="../platform/qt/QtBackend.cpp" line="123"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="125"/>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 ya existe.
@@ -14,7 +48,7 @@ Do you want to replace it?</source>
 <context>
     <name>QGuiApplication</name>
     <message>
-        <location filename="../platform/qt/QtBackend.cpp" line="134"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="136"/>
         <source>QT_LAYOUT_DIRECTION</source>
         <translation>LTR</translation>
     </message>
@@ -22,88 +56,101 @@ Do you want to replace it?</source>
 <context>
     <name>TFileDialog</name>
     <message>
-        <location filename="../platform/qt/QtBackend.cpp" line="220"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="222"/>
         <source>Open</source>
         <translation>Abrir</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtBackend.cpp" line="220"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="222"/>
         <source>Save As</source>
         <translation>Guardar como</translation>
     </message>
 </context>
 <context>
+    <name>TIniFile</name>
+    <message>
+        <location filename="../platform/IniFiles.cpp" line="428"/>
+        <source>Unable to write to %s</source>
+        <translation>No se puede escribir en %s</translation>
+    </message>
+</context>
+<context>
     <name>TOrvane</name>
     <message>
-        <location filename="../component/Orvane.h" line="96"/>
+        <location filename="../component/Orvane.h" line="98"/>
         <source>File %s not found.</source>
         <translation>No se encontró el archivo %s.</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="99"/>
+        <location filename="../component/Orvane.h" line="101"/>
         <source>%s is not a regular file and can&apos;t be opened.</source>
         <translation>%s no es un archivo normal y no se puede abrir.</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="102"/>
+        <location filename="../component/Orvane.h" line="104"/>
         <source>File %s has changed. Save Changes?</source>
         <translation>El archivo %s ha cambiado. ¿Guardar los cambios?</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="103"/>
+        <location filename="../component/Orvane.h" line="105"/>
         <source>Save changes</source>
         <translation>Guardar los cambios</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="164"/>
+        <location filename="../component/Orvane.h" line="166"/>
         <source>File %s was changed by another program since it was opened. Overwrite it?</source>
         <translation>Otro programa ha modificado el archivo %s desde que se abrió. ¿Sobrescribirlo?</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="167"/>
+        <location filename="../component/Orvane.h" line="169"/>
         <source>File %s was changed by another program. Reload it and lose your changes?</source>
         <translation>Otro programa ha modificado el archivo %s. ¿Volver a cargarlo y perder sus cambios?</translation>
     </message>
 </context>
 <context>
-    <name>TQtTextView</name>
+    <name>orvane::TQtTextView</name>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="708"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="71"/>
+        <source>Document</source>
+        <translation>Documento</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtTextView.cpp" line="889"/>
         <source>&amp;Undo</source>
         <translation>&amp;Deshacer</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="709"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="890"/>
         <source>&amp;Redo</source>
         <translation>&amp;Rehacer</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="711"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="892"/>
         <source>Cu&amp;t</source>
         <translation>Cor&amp;tar</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="712"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="893"/>
         <source>&amp;Copy</source>
         <translation>&amp;Copiar</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="713"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="894"/>
         <source>&amp;Paste</source>
         <translation>&amp;Pegar</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="714"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="895"/>
         <source>Delete</source>
         <translation>Eliminar</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="717"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="898"/>
         <source>Select All</source>
         <translation>Seleccionar todo</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="719"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="900"/>
         <source>&amp;Wrap Lines</source>
         <translation>&amp;Ajustar líneas</translation>
     </message>

@@ -2,9 +2,43 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR" sourcelanguage="en">
 <context>
+    <name>Application</name>
+    <message>
+        <location filename="../platform/Forms.cpp" line="143"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="45"/>
+        <source>An unknown error occurred</source>
+        <translation>Une erreur inconnue s'est produite</translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message>
+        <location filename="../platform/FileIO.cpp" line="40"/>
+        <source>Cannot open file %s</source>
+        <translation>Impossible d'ouvrir le fichier %s</translation>
+    </message>
+    <message>
+        <location filename="../platform/FileIO.cpp" line="44"/>
+        <location filename="../platform/FileIO.cpp" line="50"/>
+        <location filename="../platform/TextFileWork.cpp" line="81"/>
+        <source>Cannot create file %s</source>
+        <translation>Impossible de créer le fichier %s</translation>
+    </message>
+    <message>
+        <location filename="../platform/FileIO.cpp" line="51"/>
+        <source>The file on disk is now damaged; the text is still in the window, unsaved.</source>
+        <translation>Le fichier sur le disque est maintenant endommagé ; le texte est toujours dans la fenêtre, non enregistré.</translation>
+    </message>
+    <message>
+        <location filename="../platform/TextFileWork.cpp" line="82"/>
+        <source>%s cannot hold some of its characters.</source>
+        <translation>%s ne peut pas représenter certains de ses caractères.</translation>
+    </message>
+</context>
+<context>
     <name>QFileDialog</name>
     <message>
-        <location filename="../platform/qt/QtBackend.cpp" line="123"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="125"/>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 existe déjà.
@@ -14,7 +48,7 @@ Voulez-vous le remplacer&#xa0;?</translation>
 <context>
     <name>QGuiApplication</name>
     <message>
-        <location filename="../platform/qt/QtBackend.cpp" line="134"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="136"/>
         <source>QT_LAYOUT_DIRECTION</source>
         <translation>LTR</translation>
     </message>
@@ -22,88 +56,101 @@ Voulez-vous le remplacer&#xa0;?</translation>
 <context>
     <name>TFileDialog</name>
     <message>
-        <location filename="../platform/qt/QtBackend.cpp" line="220"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="222"/>
         <source>Open</source>
         <translation>Ouvrir</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtBackend.cpp" line="220"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="222"/>
         <source>Save As</source>
         <translation>Enregistrer sous</translation>
     </message>
 </context>
 <context>
+    <name>TIniFile</name>
+    <message>
+        <location filename="../platform/IniFiles.cpp" line="428"/>
+        <source>Unable to write to %s</source>
+        <translation>Impossible d'écrire dans %s</translation>
+    </message>
+</context>
+<context>
     <name>TOrvane</name>
     <message>
-        <location filename="../component/Orvane.h" line="96"/>
+        <location filename="../component/Orvane.h" line="98"/>
         <source>File %s not found.</source>
         <translation>Le fichier %s est introuvable.</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="99"/>
+        <location filename="../component/Orvane.h" line="101"/>
         <source>%s is not a regular file and can&apos;t be opened.</source>
         <translation>%s n’est pas un fichier ordinaire et ne peut pas être ouvert.</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="102"/>
+        <location filename="../component/Orvane.h" line="104"/>
         <source>File %s has changed. Save Changes?</source>
         <translation>Le fichier %s a été modifié. Enregistrer les modifications&#xa0;?</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="103"/>
+        <location filename="../component/Orvane.h" line="105"/>
         <source>Save changes</source>
         <translation>Enregistrer les modifications</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="164"/>
+        <location filename="../component/Orvane.h" line="166"/>
         <source>File %s was changed by another program since it was opened. Overwrite it?</source>
         <translation>Le fichier %s a été modifié par un autre programme depuis son ouverture. L’écraser&#xa0;?</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="167"/>
+        <location filename="../component/Orvane.h" line="169"/>
         <source>File %s was changed by another program. Reload it and lose your changes?</source>
         <translation>Le fichier %s a été modifié par un autre programme. Le recharger et perdre vos modifications&#xa0;?</translation>
     </message>
 </context>
 <context>
-    <name>TQtTextView</name>
+    <name>orvane::TQtTextView</name>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="708"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="71"/>
+        <source>Document</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtTextView.cpp" line="889"/>
         <source>&amp;Undo</source>
         <translation>&amp;Annuler</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="709"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="890"/>
         <source>&amp;Redo</source>
         <translation>&amp;Rétablir</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="711"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="892"/>
         <source>Cu&amp;t</source>
         <translation>Co&amp;uper</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="712"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="893"/>
         <source>&amp;Copy</source>
         <translation>&amp;Copier</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="713"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="894"/>
         <source>&amp;Paste</source>
         <translation>C&amp;oller</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="714"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="895"/>
         <source>Delete</source>
         <translation>Supprimer</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="717"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="898"/>
         <source>Select All</source>
         <translation>Tout sélectionner</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="719"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="900"/>
         <source>&amp;Wrap Lines</source>
         <translation>Retour à la &amp;ligne</translation>
     </message>

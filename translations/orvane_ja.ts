@@ -2,9 +2,43 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP" sourcelanguage="en">
 <context>
+    <name>Application</name>
+    <message>
+        <location filename="../platform/Forms.cpp" line="143"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="45"/>
+        <source>An unknown error occurred</source>
+        <translation>不明なエラーが発生しました</translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message>
+        <location filename="../platform/FileIO.cpp" line="40"/>
+        <source>Cannot open file %s</source>
+        <translation>ファイル %s を開けません</translation>
+    </message>
+    <message>
+        <location filename="../platform/FileIO.cpp" line="44"/>
+        <location filename="../platform/FileIO.cpp" line="50"/>
+        <location filename="../platform/TextFileWork.cpp" line="81"/>
+        <source>Cannot create file %s</source>
+        <translation>ファイル %s を作成できません</translation>
+    </message>
+    <message>
+        <location filename="../platform/FileIO.cpp" line="51"/>
+        <source>The file on disk is now damaged; the text is still in the window, unsaved.</source>
+        <translation>ディスク上のファイルは破損しました。テキストは保存されないままウィンドウに残っています。</translation>
+    </message>
+    <message>
+        <location filename="../platform/TextFileWork.cpp" line="82"/>
+        <source>%s cannot hold some of its characters.</source>
+        <translation>%s では一部の文字を表せません。</translation>
+    </message>
+</context>
+<context>
     <name>QFileDialog</name>
     <message>
-        <location filename="../platform/qt/QtBackend.cpp" line="123"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="125"/>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 は既に存在します。
@@ -14,7 +48,7 @@ Do you want to replace it?</source>
 <context>
     <name>QGuiApplication</name>
     <message>
-        <location filename="../platform/qt/QtBackend.cpp" line="134"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="136"/>
         <source>QT_LAYOUT_DIRECTION</source>
         <translation>LTR</translation>
     </message>
@@ -22,88 +56,101 @@ Do you want to replace it?</source>
 <context>
     <name>TFileDialog</name>
     <message>
-        <location filename="../platform/qt/QtBackend.cpp" line="220"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="222"/>
         <source>Open</source>
         <translation>開く</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtBackend.cpp" line="220"/>
+        <location filename="../platform/qt/QtBackend.cpp" line="222"/>
         <source>Save As</source>
         <translation>名前を付けて保存</translation>
     </message>
 </context>
 <context>
+    <name>TIniFile</name>
+    <message>
+        <location filename="../platform/IniFiles.cpp" line="428"/>
+        <source>Unable to write to %s</source>
+        <translation>%s に書き込めません</translation>
+    </message>
+</context>
+<context>
     <name>TOrvane</name>
     <message>
-        <location filename="../component/Orvane.h" line="96"/>
+        <location filename="../component/Orvane.h" line="98"/>
         <source>File %s not found.</source>
         <translation>ファイル %s が見つかりません。</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="99"/>
+        <location filename="../component/Orvane.h" line="101"/>
         <source>%s is not a regular file and can&apos;t be opened.</source>
         <translation>%s は通常のファイルではないため、開けません。</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="102"/>
+        <location filename="../component/Orvane.h" line="104"/>
         <source>File %s has changed. Save Changes?</source>
         <translation>ファイル %s は変更されています。変更を保存しますか？</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="103"/>
+        <location filename="../component/Orvane.h" line="105"/>
         <source>Save changes</source>
         <translation>変更の保存</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="164"/>
+        <location filename="../component/Orvane.h" line="166"/>
         <source>File %s was changed by another program since it was opened. Overwrite it?</source>
         <translation>ファイル %s は開いた後に別のプログラムによって変更されました。上書きしますか？</translation>
     </message>
     <message>
-        <location filename="../component/Orvane.h" line="167"/>
+        <location filename="../component/Orvane.h" line="169"/>
         <source>File %s was changed by another program. Reload it and lose your changes?</source>
         <translation>ファイル %s は別のプログラムによって変更されました。再読み込みして変更を破棄しますか？</translation>
     </message>
 </context>
 <context>
-    <name>TQtTextView</name>
+    <name>orvane::TQtTextView</name>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="708"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="71"/>
+        <source>Document</source>
+        <translation>ドキュメント</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtTextView.cpp" line="889"/>
         <source>&amp;Undo</source>
         <translation>元に戻す(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="709"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="890"/>
         <source>&amp;Redo</source>
         <translation>やり直し(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="711"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="892"/>
         <source>Cu&amp;t</source>
         <translation>切り取り(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="712"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="893"/>
         <source>&amp;Copy</source>
         <translation>コピー(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="713"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="894"/>
         <source>&amp;Paste</source>
         <translation>貼り付け(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="714"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="895"/>
         <source>Delete</source>
         <translation>削除</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="717"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="898"/>
         <source>Select All</source>
         <translation>すべて選択</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="719"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="900"/>
         <source>&amp;Wrap Lines</source>
         <translation>行の折り返し(&amp;W)</translation>
     </message>

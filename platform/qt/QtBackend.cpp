@@ -8,12 +8,12 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
-#include <QTranslator>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <optional>
@@ -42,7 +42,7 @@ class TQtApplication : public QApplication {
     } catch (const std::exception& E) {
       Report(E.what());
     } catch (...) {
-      Report("An unknown error occurred");
+      Report(Tr("Application", "An unknown error occurred"));
     }
     return false;
   }

@@ -24,6 +24,7 @@
 #include <orvane/Orvane.h>
 #include <orvane/QtAdapter.h>
 #include <orvane/SysUtils.h>
+#include <orvane/Translate.h>
 
 #include "../qt/ModalAnswerer.h"
 
@@ -552,6 +553,12 @@ TEST_F(TAdoptedWindowTest, TheTextsFollowTheSystemsLanguage) {
     Orvane->OpenFileName((Folder / "weg.txt").string());
   }
   EXPECT_EQ(Own.toStdString(), "Gone: " + (Folder / "weg.txt").string());
+
+  // The platform's messages, and the text view's menu, whose catalog context
+  // is its class's name with the namespace.
+  EXPECT_EQ(Format(Tr("Files", "Cannot open file %s"), "a.txt"), "Datei a.txt kann nicht geöffnet werden");
+  EXPECT_EQ(Tr("TIniFile", "Unable to write to %s"), "In %s kann nicht geschrieben werden");
+  EXPECT_EQ(QCoreApplication::translate("orvane::TQtTextView", "&Undo"), QStringLiteral("&Rückgängig"));
 }
 
 }  // namespace
