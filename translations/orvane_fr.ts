@@ -7,7 +7,7 @@
         <location filename="../platform/Forms.cpp" line="143"/>
         <location filename="../platform/qt/QtBackend.cpp" line="45"/>
         <source>An unknown error occurred</source>
-        <translation>Une erreur inconnue s'est produite</translation>
+        <translation>Une erreur inconnue s&apos;est produite</translation>
     </message>
 </context>
 <context>
@@ -15,7 +15,7 @@
     <message>
         <location filename="../platform/FileIO.cpp" line="40"/>
         <source>Cannot open file %s</source>
-        <translation>Impossible d'ouvrir le fichier %s</translation>
+        <translation>Impossible d&apos;ouvrir le fichier %s</translation>
     </message>
     <message>
         <location filename="../platform/FileIO.cpp" line="44"/>
@@ -71,7 +71,7 @@ Voulez-vous le remplacer&#xa0;?</translation>
     <message>
         <location filename="../platform/IniFiles.cpp" line="428"/>
         <source>Unable to write to %s</source>
-        <translation>Impossible d'écrire dans %s</translation>
+        <translation>Impossible d&apos;écrire dans %s</translation>
     </message>
 </context>
 <context>

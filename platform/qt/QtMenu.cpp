@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -62,6 +63,19 @@ QString ElidedCaption(const QString& Caption, const QString& Path, const QFontMe
       High = Mid - 1;
   }
   return Prefix + DoubleAmpersands(Shortened(Low));
+}
+
+// The shortcut as the desktop writes it, in the user's language ("Strg+S"
+// in German, from Qt's own catalog); keys Qt has no name for here keep the
+// platform's text.
+QString ShortCutText(TShortCut Value) {
+  const uint16_t Key = Value & KeyMask;
+  if (!((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z'))) return InterfaceToQString(ShortCutToText(Value));
+  int Combined = Key;
+  if (Value & scCtrl) Combined |= Qt::CTRL;
+  if (Value & scShift) Combined |= Qt::SHIFT;
+  if (Value & scAlt) Combined |= Qt::ALT;
+  return QKeySequence(Combined).toString(QKeySequence::NativeText);
 }
 
 }  // namespace
@@ -140,7 +154,7 @@ void TQtMenuItemPeer::Changed() {
     }
   }
   // Shown beside the caption; the key itself is matched by the window.
-  if (FItem.ShortCut() != scNone) Text += QLatin1Char('\t') + InterfaceToQString(ShortCutToText(FItem.ShortCut()));
+  if (FItem.ShortCut() != scNone) Text += QLatin1Char('\t') + ShortCutText(FItem.ShortCut());
   if (FMenu) FMenu->setTitle(InterfaceToQString(FItem.Caption()));
   FAction->setSeparator(FItem.IsSeparator());
   FAction->setText(FItem.IsSeparator() ? QString() : Text);

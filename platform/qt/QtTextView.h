@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QCoreApplication>
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,10 @@ class TTextBuffer;
 // end in TQtRows, the clipboard in TQtClipboard; this class keeps drawing,
 // events, scrolling and the layouts.
 class TQtTextView : public QAbstractScrollArea {
+  // Its texts under its own name in the catalog, as lupdate lists them:
+  // without moc, tr() would look them up under QAbstractScrollArea.
+  Q_DECLARE_TR_FUNCTIONS(orvane::TQtTextView)
+
  public:
   explicit TQtTextView(QWidget* Parent = nullptr);
   ~TQtTextView() override;
