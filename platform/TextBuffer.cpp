@@ -29,6 +29,35 @@ void ReleasePages(char* Data, size_t Length) {
 }
 
 size_t CountLfs(std::string_view Text) { return static_cast<size_t>(std::count(Text.begin(), Text.end(), '\n')); }
+
+// The block that holds Key, of Count (at least one), where First(I) is the
+// first key of block I and Holds(I, Offset) says whether block I holds the
+// key Offset after it. Readers go forward a block at a time, so the block
+// found last (Hint) and the next are tried first; else the last block whose
+// first key is at most Key.
+template <class TFirst, class THolds>
+size_t FindBlock(std::atomic<size_t>& Hint, size_t Count, size_t Key, TFirst First, THolds Holds) {
+  const size_t Last = Hint.load(std::memory_order_relaxed);
+  for (size_t I = Last; I < Count && I <= Last + 1; ++I) {
+    const size_t Start = First(I);
+    if (Key < Start) break;
+    if (Holds(I, Key - Start)) {
+      if (I != Last) Hint.store(I, std::memory_order_relaxed);
+      return I;
+    }
+  }
+  size_t Lo = 0, Hi = Count - 1;
+  while (Lo < Hi) {
+    const size_t Mid = Lo + (Hi - Lo + 1) / 2;
+    if (First(Mid) <= Key)
+      Lo = Mid;
+    else
+      Hi = Mid - 1;
+  }
+  Hint.store(Lo, std::memory_order_relaxed);
+  return Lo;
+}
+
 }  // namespace
 
 TMappedBytes::TMappedBytes(TMappedBytes&& Other) noexcept
@@ -100,52 +129,17 @@ TTextBuffer& TTextBuffer::operator=(TTextBuffer&& Other) noexcept {
 size_t TTextBuffer::BlockOf(size_t Pos) const {
   const size_t Count = FBlocks.size();
   if (Count == 0) return 0;
-  // Readers go forward a block at a time: the block found last, or the next.
-  const size_t Hint = FHint.load(std::memory_order_relaxed);
-  for (size_t I = Hint; I < Count && I <= Hint + 1; ++I) {
-    const size_t Start = BlockStart(I);
-    if (Pos < Start) break;
-    if (Pos - Start < FBlocks[I].Size || I + 1 == Count) {
-      if (I != Hint) FHint.store(I, std::memory_order_relaxed);
-      return I;
-    }
-  }
-  // The last block that starts at or before Pos.
-  size_t Lo = 0, Hi = Count - 1;
-  while (Lo < Hi) {
-    const size_t Mid = Lo + (Hi - Lo + 1) / 2;
-    if (BlockStart(Mid) <= Pos)
-      Lo = Mid;
-    else
-      Hi = Mid - 1;
-  }
-  FHint.store(Lo, std::memory_order_relaxed);
-  return Lo;
+  return FindBlock(
+      FHint, Count, Pos, [this](size_t I) { return BlockStart(I); },
+      [this, Count](size_t I, size_t Offset) { return Offset < FBlocks[I].Size || I + 1 == Count; });
 }
 
+// The last block with at most Break breaks before it holds that break, as a
+// block without breaks has the next one's count.
 size_t TTextBuffer::BlockOfBreak(size_t Break) const {
-  const size_t Count = FBlocks.size();
-  const size_t Hint = FHint.load(std::memory_order_relaxed);
-  for (size_t I = Hint; I < Count && I <= Hint + 1; ++I) {
-    const size_t Line = BlockLine(I);
-    if (Break < Line) break;
-    if (Break - Line < FBlocks[I].Lfs.size()) {
-      if (I != Hint) FHint.store(I, std::memory_order_relaxed);
-      return I;
-    }
-  }
-  // The last block with at most Break breaks before it: it holds that
-  // break, as a block without breaks has the next one's count.
-  size_t Lo = 0, Hi = Count - 1;
-  while (Lo < Hi) {
-    const size_t Mid = Lo + (Hi - Lo + 1) / 2;
-    if (BlockLine(Mid) <= Break)
-      Lo = Mid;
-    else
-      Hi = Mid - 1;
-  }
-  FHint.store(Lo, std::memory_order_relaxed);
-  return Lo;
+  return FindBlock(
+      FHint, FBlocks.size(), Break, [this](size_t I) { return BlockLine(I); },
+      [this](size_t I, size_t Offset) { return Offset < FBlocks[I].Lfs.size(); });
 }
 
 char TTextBuffer::AtFar(size_t Pos) const {

@@ -14,18 +14,6 @@ std::string Lines(const char* Word, int Count) {
   return Text;
 }
 
-// The user turns to another window and back: the real activation path.
-void TurnAwayAndBack(QMainWindow* Main) {
-  QWidget Other;
-  Other.resize(100, 100);
-  Other.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Other));
-  Other.windowHandle()->requestActivate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&Other));
-  Main->windowHandle()->requestActivate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
-}
-
 TEST_F(TWindowTest, AFileChangedElsewhereIsReloadedOnActivationWithTheCaretOnItsLine) {
   const auto Doc = MakeFile("doc.txt", Lines("old", 20));
   SetCommandLine({(Folder / "quillmere").string(), Doc});

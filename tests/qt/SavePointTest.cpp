@@ -10,18 +10,6 @@ using namespace orvane;
 
 namespace {
 
-// The user turns to another window and back: the real activation path.
-void TurnAwayAndBack(QMainWindow* Main) {
-  QWidget Other;
-  Other.resize(100, 100);
-  Other.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Other));
-  Other.windowHandle()->requestActivate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&Other));
-  Main->windowHandle()->requestActivate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
-}
-
 // Whether the window counts its document as changed after the user's steps:
 // X types a letter, P pastes, S saves, Z undoes, Y redoes, D has another
 // program delete the file while the user is in another window.

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
+#include <QWindow>
 
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,18 @@ inline void ChooseFile(QWidget* Dialog, const std::string& Path) {
   ASSERT_NE(Name, nullptr);
   Name->setText(QString::fromStdString(Path));
   static_cast<QDialog*>(Dialog)->accept();
+}
+
+// The user turns to another window and back: the real activation path.
+inline void TurnAwayAndBack(QMainWindow* Main) {
+  QWidget Other;
+  Other.resize(100, 100);
+  Other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Other));
+  Other.windowHandle()->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Other));
+  Main->windowHandle()->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
 }
 
 inline void PressButton(QWidget* Box, QMessageBox::StandardButton Button) {
