@@ -230,13 +230,11 @@ qreal TQtLineLayouts::EstimatedWidth(const TQtPiece& Piece) const {
   return static_cast<qreal>(Piece.End - Piece.Begin) * FAverageWidth;
 }
 
-// Pieces to the left of the screen count at their width once laid out and
-// at their nominal bytes at the average width before, so that they need
-// never be cut or laid out; only the measured ones are visited.
-qreal TQtLineLayouts::PieceX(const TQtPiece& Piece) {
-  if (Wraps()) return 0;
-  if (PieceCount(Piece.Line) == 1)
-    return IsRightToLeft(Piece.Line) ? std::max<qreal>(0, FAlignWidth - LineWidth(Piece.Line)) : 0;
+// Pieces count at their width once laid out and at their nominal bytes at
+// the average width before, so that they need never be cut or laid out;
+// only the measured ones are visited. This is where a piece begins from
+// the line's start, in the line's reading order.
+qreal TQtLineLayouts::Advance(const TQtPiece& Piece) const {
   if (Piece.Index == 0) return 0;
   const qreal Nominal = static_cast<qreal>(PieceBytes) * FAverageWidth;
   qreal X = static_cast<qreal>(Piece.Index) * Nominal;
@@ -246,9 +244,33 @@ qreal TQtLineLayouts::PieceX(const TQtPiece& Piece) {
   return X;
 }
 
+qreal TQtLineLayouts::PieceWidth(const TQtPiece& Piece) const {
+  const auto Measured = FWidths.find({Piece.Line, Piece.Index});
+  if (Measured != FWidths.end()) return Measured->second;
+  if (Piece.Index + 1 == PieceCount(Piece.Line)) return EstimatedWidth(Piece);
+  return static_cast<qreal>(PieceBytes) * FAverageWidth;
+}
+
+// A right-to-left line runs its pieces from its right end leftwards, the
+// first one rightmost: a piece begins where the pieces after it, to its
+// left, end. Laying out a piece then moves only those to its right.
+qreal TQtLineLayouts::PieceX(const TQtPiece& Piece) {
+  if (Wraps()) return 0;
+  const bool RightToLeft = IsRightToLeft(Piece.Line);
+  if (PieceCount(Piece.Line) == 1) return RightToLeft ? std::max<qreal>(0, FAlignWidth - LineWidth(Piece.Line)) : 0;
+  if (!RightToLeft) return Advance(Piece);
+  const qreal Width = LineWidth(Piece.Line);
+  return std::max<qreal>(0, FAlignWidth - Width) + Width - Advance(Piece) - PieceWidth(Piece);
+}
+
 size_t TQtLineLayouts::PieceIndexAtX(size_t Line, qreal X) {
   const size_t Count = PieceCount(Line);
   if (Wraps() || Count == 1) return 0;
+  if (IsRightToLeft(Line)) {
+    // Mirrored: the distance from the line's right end.
+    const qreal Width = LineWidth(Line);
+    X = std::max<qreal>(0, FAlignWidth - Width) + Width - X;
+  }
   const qreal Nominal = static_cast<qreal>(PieceBytes) * FAverageWidth;
   qreal Shift = 0;  // what the measured pieces so far add to the nominal x
   for (auto It = FWidths.lower_bound({Line, 0}); It != FWidths.end() && It->first.first == Line; ++It) {
@@ -274,8 +296,7 @@ qreal TQtLineLayouts::LineWidth(size_t Line) {
     }
     return Width;
   }
-  const auto Measured = FWidths.find({Line, Last.Index});
-  return PieceX(Last) + (Measured != FWidths.end() ? Measured->second : EstimatedWidth(Last));
+  return Advance(Last) + PieceWidth(Last);
 }
 
 }  // namespace orvane

@@ -99,8 +99,10 @@ class TQtLineLayouts {
   const TQtLaidPiece& Laid(const TQtPiece& Piece);
   // Rows of a piece: its lines when wrapping, one otherwise.
   int Rows(const TQtPiece& Piece);
-  // Without wrapping: where a piece begins, from its line's start, and the
-  // width of the whole line.
+  // Without wrapping: where a piece's left edge is, from the left of its
+  // line, and the width of the whole line. The pieces of a right-to-left
+  // line go from right to left, and a right-to-left line narrower than the
+  // align width ends at its right.
   qreal PieceX(const TQtPiece& Piece);
   qreal LineWidth(size_t Line);
   // Without wrapping: the piece of Line under X, from the line's start.
@@ -111,6 +113,10 @@ class TQtLineLayouts {
 
  private:
   qreal EstimatedWidth(const TQtPiece& Piece) const;
+  // Of a long line without wrapping: the widths of the pieces before Piece
+  // in reading order, and its own, measured or estimated.
+  qreal Advance(const TQtPiece& Piece) const;
+  qreal PieceWidth(const TQtPiece& Piece) const;
   QString Shown(QString Text, std::vector<std::pair<int, char16_t>>& Boxes) const;
 
   const TQtEditModel& FModel;
