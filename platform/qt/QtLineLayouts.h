@@ -78,7 +78,7 @@ class TQtLineLayouts {
   // Whether Line reads right to left, by its first strong character, as a
   // paragraph of Qt's editor does: its rows align right, its pieces follow
   // its direction.
-  bool IsRightToLeft(size_t Line);
+  bool IsRightToLeft(size_t Line) const;
 
   // The text of Line changed at Pos and after, its line breaks unchanged.
   void Invalidate(size_t Line, size_t Pos);
@@ -94,6 +94,8 @@ class TQtLineLayouts {
 
   size_t PieceCount(size_t Line) const;
   TQtPiece Piece(size_t Line, size_t Index) const;
+  // Wrapped, each piece of a long line begins where the previous one found
+  // the start of a row, so that rows break as in a layout of the whole line.
   // The piece that holds Pos; a cut belongs to the piece it begins.
   TQtPiece PieceAt(size_t Pos) const;
   const TQtLaidPiece& Laid(const TQtPiece& Piece);
@@ -113,6 +115,10 @@ class TQtLineLayouts {
 
  private:
   qreal EstimatedWidth(const TQtPiece& Piece) const;
+  size_t NominalCut(size_t Line, size_t Index) const;
+  size_t PieceBegin(size_t Line, size_t Index) const;
+  // Lays out Laid.Piece, with the composition of an input method if asked.
+  void LayOut(TQtLaidPiece& Laid, bool WithPreedit) const;
   // Of a long line without wrapping: the widths of the pieces before Piece
   // in reading order, and its own, measured or estimated.
   qreal Advance(const TQtPiece& Piece) const;
@@ -123,7 +129,10 @@ class TQtLineLayouts {
   QFont FFont, FBoxFont;
   qreal FBoxDigit = 5, FBlankWidth = 4;
   qreal FLineHeight = 16, FTabStop = 64, FAverageWidth = 7, FWrapWidth = 0, FAlignWidth = 0;
-  std::map<size_t, bool> FRightToLeft;  // by line, as found so far
+  mutable std::map<size_t, bool> FRightToLeft;  // by line, as found so far
+  // Wrapped: where the pieces of long lines begin, by line and piece, as
+  // found so far.
+  mutable std::map<std::pair<size_t, size_t>, size_t> FRowStarts;
   QString FPreedit;
   size_t FPreeditPos = 0;
   QList<QTextLayout::FormatRange> FPreeditFormats;

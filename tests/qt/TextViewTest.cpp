@@ -754,6 +754,61 @@ TEST_F(TTextViewTest, TheLaidOutPiecesOfALongRightToLeftLineReadRightToLeft) {
   }
 }
 
+// Wrapped, a long line's rows break where a layout of the whole line
+// breaks them, across the pieces it is laid out in: Home and End on every
+// row, an emoji astride each cut.
+TEST_F(TTextViewTest, ALongWrappedLineBreaksItsRowsAsTheWholeLineWould) {
+  auto Words = [](size_t Size) {
+    static const std::string Text = "the quick brown fox jumps over seventeen lazy dogs while wizards box ";
+    std::string Out;
+    while (Out.size() < Size) Out += Text;
+    Out.resize(Size);
+    return Out;
+  };
+  const std::string Emoji = "\xF0\x9F\x98\x80";
+  const struct {
+    const char* Name;
+    std::string Line;
+  } Cases[] = {
+      {"4,095 bytes", Words(4095)},
+      {"4,097 bytes", Words(4093) + Emoji},
+      {"8,193 bytes", Words(4093) + Emoji + Words(4092) + Emoji},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Load(C.Line + "\nabc");
+    const QString Text = QString::fromUtf8(C.Line);
+    QTextLayout Whole(Text, View.font());
+    QTextOption Option;
+    Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Option.setTabStopDistance(View.TabStop());
+    Whole.setTextOption(Option);
+    Whole.beginLayout();
+    for (QTextLine Row = Whole.createLine(); Row.isValid(); Row = Whole.createLine())
+      Row.setLineWidth(View.viewport()->width() - 8);
+    Whole.endLayout();
+    auto Byte = [&](int Index) { return static_cast<size_t>(Text.left(Index).toUtf8().size()); };
+    std::vector<std::pair<size_t, size_t>> Expected, Shown;
+    for (int i = 0; i < Whole.lineCount(); ++i) {
+      const QTextLine Row = Whole.lineAt(i);
+      int End = Row.textStart() + Row.textLength();
+      // Before the blank a row breaks at, as the view's End.
+      if (i + 1 < Whole.lineCount() && Text[End - 1].isSpace()) --End;
+      Expected.emplace_back(Byte(Row.textStart()), Byte(End));
+    }
+    View.SetCaretPosition(0);
+    for (size_t Rows = 0; Rows < Expected.size() + 2; ++Rows) {
+      Press({Key(Qt::Key_Home)});
+      const size_t Start = View.CaretPosition();
+      Press({Key(Qt::Key_End)});
+      Shown.emplace_back(Start, View.CaretPosition());
+      if (View.CaretPosition() >= C.Line.size()) break;
+      Press({Key(Qt::Key_Down)});
+    }
+    EXPECT_EQ(Shown, Expected);
+  }
+}
+
 // An input method's composition is drawn at the caret and replaced by what
 // it commits; it tells the input method where the caret is and what is
 // around it, at most a thousand characters however long the line.
