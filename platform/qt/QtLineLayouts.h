@@ -23,8 +23,8 @@ class TTextBuffer;
 int BoxDigits(char16_t Code);
 
 // A piece of a line: a line of ordinary length is one piece; a long line is
-// cut into pieces of about PieceBytes at grapheme boundaries, and only the
-// pieces on screen are ever laid out.
+// cut into pieces of about PieceBytes at grapheme boundaries (wrapped, at
+// the start of a row), and only the pieces on screen are ever laid out.
 struct TQtPiece {
   size_t Line = 0, Index = 0;
   size_t Begin = 0, End = 0;  // bytes of the buffer
@@ -93,9 +93,9 @@ class TQtLineLayouts {
   size_t PreeditPos() const { return FPreeditPos; }
 
   size_t PieceCount(size_t Line) const;
-  TQtPiece Piece(size_t Line, size_t Index) const;
   // Wrapped, each piece of a long line begins where the previous one found
   // the start of a row, so that rows break as in a layout of the whole line.
+  TQtPiece Piece(size_t Line, size_t Index) const;
   // The piece that holds Pos; a cut belongs to the piece it begins.
   TQtPiece PieceAt(size_t Pos) const;
   const TQtLaidPiece& Laid(const TQtPiece& Piece);
