@@ -64,9 +64,13 @@ void TQtLineLayouts::Invalidate(size_t Line, size_t Pos) {
   // Pieces before the edit keep their text; the one before it may see its
   // cut move, which Laid() notices.
   const size_t From = PieceAt(Pos).Index;
+  // Where the pieces after it begin hangs on its rows, and its own on the
+  // text up to its nominal cut, which the edit may reach.
+  FRowStarts.erase(FRowStarts.lower_bound({Line, From}), FRowStarts.lower_bound({Line + 1, 0}));
   // An edit of the first piece may change the line's direction, which all
   // its pieces take.
   if (From == 0 && FRightToLeft.erase(Line) > 0) {
+    FRowStarts.erase(FRowStarts.lower_bound({Line, 0}), FRowStarts.lower_bound({Line + 1, 0}));
     FCache.erase(FCache.lower_bound({Line, 0}), FCache.lower_bound({Line + 1, 0}));
     FWidths.erase(FWidths.lower_bound({Line, 0}), FWidths.lower_bound({Line + 1, 0}));
     return;
@@ -77,6 +81,7 @@ void TQtLineLayouts::Invalidate(size_t Line, size_t Pos) {
 
 void TQtLineLayouts::Clear() {
   FCache.clear();
+  FRowStarts.clear();
   FWidths.clear();
   FRightToLeft.clear();
 }
@@ -84,15 +89,20 @@ void TQtLineLayouts::Clear() {
 void TQtLineLayouts::KeepOnly(size_t First, size_t Last) {
   FCache.erase(FCache.begin(), FCache.lower_bound({First, 0}));
   FCache.erase(FCache.lower_bound({Last + 1, 0}), FCache.end());
+  FRowStarts.erase(FRowStarts.begin(), FRowStarts.lower_bound({First, 0}));
+  FRowStarts.erase(FRowStarts.lower_bound({Last + 1, 0}), FRowStarts.end());
   FRightToLeft.erase(FRightToLeft.begin(), FRightToLeft.lower_bound(First));
   FRightToLeft.erase(FRightToLeft.upper_bound(Last), FRightToLeft.end());
 }
 
-bool TQtLineLayouts::IsRightToLeft(size_t Line) {
+bool TQtLineLayouts::IsRightToLeft(size_t Line) const {
   const auto Found = FRightToLeft.find(Line);
   if (Found != FRightToLeft.end()) return Found->second;
-  const TQtPiece First = Piece(Line, 0);
-  const bool Value = MakeTextSpan(*FModel.Buffer(), First.Begin, First.End).Text.isRightToLeft();
+  // The first piece's text as first cut: where a wrapped one ends hangs on
+  // its layout, which takes this direction.
+  const size_t Start = FModel.Buffer()->LineStart(Line);
+  const size_t End = PieceCount(Line) > 1 ? NominalCut(Line, 1) : FModel.Buffer()->LineEnd(Line);
+  const bool Value = MakeTextSpan(*FModel.Buffer(), Start, End).Text.isRightToLeft();
   FRightToLeft[Line] = Value;
   return Value;
 }
@@ -113,34 +123,87 @@ size_t TQtLineLayouts::PieceCount(size_t Line) const {
   return std::max<size_t>(1, (Length + PieceBytes - 1) / PieceBytes);
 }
 
-TQtPiece TQtLineLayouts::Piece(size_t Line, size_t Index) const {
+size_t TQtLineLayouts::NominalCut(size_t Line, size_t Index) const {
   const TTextBuffer& Buffer = *FModel.Buffer();
   const size_t Start = Buffer.LineStart(Line), End = Buffer.LineEnd(Line);
-  const size_t Count = PieceCount(Line);
-  Index = std::min(Index, Count - 1);
+  const size_t Nominal = Start + Index * PieceBytes;
+  if (Index == 0) return Start;
   // A cut moves on to the next grapheme boundary; between two ASCII bytes
   // there always is one.
-  auto Cut = [&](size_t Nominal) {
-    if (Nominal >= End) return End;
-    if (static_cast<unsigned char>(Buffer.At(Nominal)) < 0x80 &&
-        static_cast<unsigned char>(Buffer.At(Nominal - 1)) < 0x80 && Buffer.At(Nominal - 1) != '\r')
-      return Nominal;
-    return FModel.IsGraphemeBoundary(Nominal) ? Nominal : std::min(End, FModel.NextGrapheme(Nominal));
-  };
+  if (Nominal >= End) return End;
+  if (static_cast<unsigned char>(Buffer.At(Nominal)) < 0x80 &&
+      static_cast<unsigned char>(Buffer.At(Nominal - 1)) < 0x80 && Buffer.At(Nominal - 1) != '\r')
+    return Nominal;
+  return FModel.IsGraphemeBoundary(Nominal) ? Nominal : std::min(End, FModel.NextGrapheme(Nominal));
+}
+
+// Wrapped, a piece begins where the previous one, laid out up to the
+// nominal cut, begins its last row: the rows then break where a layout of
+// the whole line would. The chain reaches back a few pieces at most; past
+// that it starts from an estimate, at a blank before the nominal cut, so
+// that a key far into a very long line lays out a few pieces only.
+size_t TQtLineLayouts::PieceBegin(size_t Line, size_t Index) const {
+  const size_t Cut = NominalCut(Line, Index);
+  if (Index == 0 || !Wraps()) return Cut;
+  const auto Known = FRowStarts.find({Line, Index});
+  if (Known != FRowStarts.end()) return Known->second;
+  constexpr size_t Reach = 4;
+  size_t From = Index - 1;
+  while (From > 0 && Index - From < Reach && !FRowStarts.count({Line, From})) --From;
+  size_t Begin = 0;
+  if (From == 0) {
+    Begin = FModel.Buffer()->LineStart(Line);
+  } else if (const auto Found = FRowStarts.find({Line, From}); Found != FRowStarts.end()) {
+    Begin = Found->second;
+  } else {
+    const TTextBuffer& Buffer = *FModel.Buffer();
+    const size_t Nominal = NominalCut(Line, From), Floor = Nominal > 256 ? Nominal - 256 : 0;
+    Begin = Nominal;
+    for (size_t Pos = Nominal; Pos > Floor && Pos > Buffer.LineStart(Line); --Pos)
+      if (Buffer.At(Pos - 1) == ' ') {
+        Begin = Pos;
+        break;
+      }
+    FRowStarts[{Line, From}] = Begin;
+  }
+  for (size_t Next = From + 1; Next <= Index; ++Next) {
+    const size_t NextCut = NominalCut(Line, Next);
+    TQtLaidPiece Probe;
+    Probe.Piece = {Line, Next - 1, Begin, NextCut};
+    LayOut(Probe, false);
+    size_t RowStart = NextCut;
+    if (Probe.Layout.lineCount() > 1) {
+      const size_t Last = Probe.PosOf(Probe.Layout.lineAt(Probe.Layout.lineCount() - 1).textStart());
+      if (Last > Begin) RowStart = Last;
+    }
+    Begin = RowStart;
+    FRowStarts[{Line, Next}] = Begin;
+  }
+  return Begin;
+}
+
+TQtPiece TQtLineLayouts::Piece(size_t Line, size_t Index) const {
+  const size_t End = FModel.Buffer()->LineEnd(Line);
+  const size_t Count = PieceCount(Line);
+  Index = std::min(Index, Count - 1);
   TQtPiece Piece;
   Piece.Line = Line;
   Piece.Index = Index;
-  Piece.Begin = Index == 0 ? Start : Cut(Start + Index * PieceBytes);
-  Piece.End = Index + 1 == Count ? End : Cut(Start + (Index + 1) * PieceBytes);
+  Piece.Begin = PieceBegin(Line, Index);
+  Piece.End = Index + 1 == Count ? End : PieceBegin(Line, Index + 1);
   return Piece;
 }
 
 TQtPiece TQtLineLayouts::PieceAt(size_t Pos) const {
   const TTextBuffer& Buffer = *FModel.Buffer();
   const size_t Line = Buffer.LineOf(Pos);
-  size_t Index = std::min((Pos - Buffer.LineStart(Line)) / PieceBytes, PieceCount(Line) - 1);
+  const size_t Count = PieceCount(Line);
+  size_t Index = std::min((Pos - Buffer.LineStart(Line)) / PieceBytes, Count - 1);
   TQtPiece Found = Piece(Line, Index);
-  if (Pos < Found.Begin && Index > 0) Found = Piece(Line, Index - 1);
+  if (Pos < Found.Begin && Index > 0)
+    Found = Piece(Line, Index - 1);
+  else if (Pos >= Found.End && Index + 1 < Count)
+    Found = Piece(Line, Index + 1);
   return Found;
 }
 
@@ -170,6 +233,14 @@ const TQtLaidPiece& TQtLineLayouts::Laid(const TQtPiece& Piece) {
   Slot = std::make_unique<TQtLaidPiece>();
   TQtLaidPiece& Laid = *Slot;
   Laid.Piece = Piece;
+  LayOut(Laid, true);
+  if (!Wraps() && PieceCount(Piece.Line) > 1 && Laid.Layout.lineCount() > 0)
+    FWidths[{Piece.Line, Piece.Index}] = Laid.Layout.lineAt(0).naturalTextWidth();
+  return Laid;
+}
+
+void TQtLineLayouts::LayOut(TQtLaidPiece& Laid, bool WithPreedit) const {
+  const TQtPiece& Piece = Laid.Piece;
   Laid.Span = MakeTextSpan(*FModel.Buffer(), Piece.Begin, Piece.End);
   QTextLayout& Layout = Laid.Layout;
   Layout.setText(Shown(Laid.Span.Text, Laid.Boxes));
@@ -185,7 +256,7 @@ const TQtLaidPiece& TQtLineLayouts::Laid(const TQtPiece& Piece) {
   Option.setWrapMode(Wraps() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   Option.setAlignment((Wraps() && RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
   Layout.setTextOption(Option);
-  if (!FPreedit.isEmpty() && FPreeditPos >= Piece.Begin && FPreeditPos <= Piece.End &&
+  if (WithPreedit && !FPreedit.isEmpty() && FPreeditPos >= Piece.Begin && FPreeditPos <= Piece.End &&
       PieceAt(FPreeditPos).Index == Piece.Index && FModel.Buffer()->LineOf(FPreeditPos) == Piece.Line) {
     Laid.PreeditAt = Laid.Span.IndexOf(FPreeditPos);
     Laid.PreeditLength = FPreedit.size();
@@ -216,9 +287,6 @@ const TQtLaidPiece& TQtLineLayouts::Laid(const TQtPiece& Piece) {
     Y += FLineHeight;
   }
   Layout.endLayout();
-  if (!Wraps() && PieceCount(Piece.Line) > 1 && Layout.lineCount() > 0)
-    FWidths[{Piece.Line, Piece.Index}] = Layout.lineAt(0).naturalTextWidth();
-  return Laid;
 }
 
 int TQtLineLayouts::Rows(const TQtPiece& Piece) {
@@ -230,13 +298,11 @@ qreal TQtLineLayouts::EstimatedWidth(const TQtPiece& Piece) const {
   return static_cast<qreal>(Piece.End - Piece.Begin) * FAverageWidth;
 }
 
-// Pieces to the left of the screen count at their width once laid out and
-// at their nominal bytes at the average width before, so that they need
-// never be cut or laid out; only the measured ones are visited.
-qreal TQtLineLayouts::PieceX(const TQtPiece& Piece) {
-  if (Wraps()) return 0;
-  if (PieceCount(Piece.Line) == 1)
-    return IsRightToLeft(Piece.Line) ? std::max<qreal>(0, FAlignWidth - LineWidth(Piece.Line)) : 0;
+// Pieces count at their width once laid out and at their nominal bytes at
+// the average width before, so that they need never be cut or laid out;
+// only the measured ones are visited. This is where a piece begins from
+// the line's start, in the line's reading order.
+qreal TQtLineLayouts::Advance(const TQtPiece& Piece) const {
   if (Piece.Index == 0) return 0;
   const qreal Nominal = static_cast<qreal>(PieceBytes) * FAverageWidth;
   qreal X = static_cast<qreal>(Piece.Index) * Nominal;
@@ -246,9 +312,33 @@ qreal TQtLineLayouts::PieceX(const TQtPiece& Piece) {
   return X;
 }
 
+qreal TQtLineLayouts::PieceWidth(const TQtPiece& Piece) const {
+  const auto Measured = FWidths.find({Piece.Line, Piece.Index});
+  if (Measured != FWidths.end()) return Measured->second;
+  if (Piece.Index + 1 == PieceCount(Piece.Line)) return EstimatedWidth(Piece);
+  return static_cast<qreal>(PieceBytes) * FAverageWidth;
+}
+
+// A right-to-left line runs its pieces from its right end leftwards, the
+// first one rightmost: a piece begins where the pieces after it, to its
+// left, end. Laying out a piece then moves only those to its right.
+qreal TQtLineLayouts::PieceX(const TQtPiece& Piece) {
+  if (Wraps()) return 0;
+  const bool RightToLeft = IsRightToLeft(Piece.Line);
+  if (PieceCount(Piece.Line) == 1) return RightToLeft ? std::max<qreal>(0, FAlignWidth - LineWidth(Piece.Line)) : 0;
+  if (!RightToLeft) return Advance(Piece);
+  const qreal Width = LineWidth(Piece.Line);
+  return std::max<qreal>(0, FAlignWidth - Width) + Width - Advance(Piece) - PieceWidth(Piece);
+}
+
 size_t TQtLineLayouts::PieceIndexAtX(size_t Line, qreal X) {
   const size_t Count = PieceCount(Line);
   if (Wraps() || Count == 1) return 0;
+  if (IsRightToLeft(Line)) {
+    // Mirrored: the distance from the line's right end.
+    const qreal Width = LineWidth(Line);
+    X = std::max<qreal>(0, FAlignWidth - Width) + Width - X;
+  }
   const qreal Nominal = static_cast<qreal>(PieceBytes) * FAverageWidth;
   qreal Shift = 0;  // what the measured pieces so far add to the nominal x
   for (auto It = FWidths.lower_bound({Line, 0}); It != FWidths.end() && It->first.first == Line; ++It) {
@@ -274,8 +364,7 @@ qreal TQtLineLayouts::LineWidth(size_t Line) {
     }
     return Width;
   }
-  const auto Measured = FWidths.find({Line, Last.Index});
-  return PieceX(Last) + (Measured != FWidths.end() ? Measured->second : EstimatedWidth(Last));
+  return Advance(Last) + PieceWidth(Last);
 }
 
 }  // namespace orvane

@@ -23,8 +23,8 @@ class TTextBuffer;
 int BoxDigits(char16_t Code);
 
 // A piece of a line: a line of ordinary length is one piece; a long line is
-// cut into pieces of about PieceBytes at grapheme boundaries, and only the
-// pieces on screen are ever laid out.
+// cut into pieces of about PieceBytes at grapheme boundaries (wrapped, at
+// the start of a row), and only the pieces on screen are ever laid out.
 struct TQtPiece {
   size_t Line = 0, Index = 0;
   size_t Begin = 0, End = 0;  // bytes of the buffer
@@ -78,7 +78,7 @@ class TQtLineLayouts {
   // Whether Line reads right to left, by its first strong character, as a
   // paragraph of Qt's editor does: its rows align right, its pieces follow
   // its direction.
-  bool IsRightToLeft(size_t Line);
+  bool IsRightToLeft(size_t Line) const;
 
   // The text of Line changed at Pos and after, its line breaks unchanged.
   void Invalidate(size_t Line, size_t Pos);
@@ -93,14 +93,18 @@ class TQtLineLayouts {
   size_t PreeditPos() const { return FPreeditPos; }
 
   size_t PieceCount(size_t Line) const;
+  // Wrapped, each piece of a long line begins where the previous one found
+  // the start of a row, so that rows break as in a layout of the whole line.
   TQtPiece Piece(size_t Line, size_t Index) const;
   // The piece that holds Pos; a cut belongs to the piece it begins.
   TQtPiece PieceAt(size_t Pos) const;
   const TQtLaidPiece& Laid(const TQtPiece& Piece);
   // Rows of a piece: its lines when wrapping, one otherwise.
   int Rows(const TQtPiece& Piece);
-  // Without wrapping: where a piece begins, from its line's start, and the
-  // width of the whole line.
+  // Without wrapping: where a piece's left edge is, from the left of its
+  // line, and the width of the whole line. The pieces of a right-to-left
+  // line go from right to left, and a right-to-left line narrower than the
+  // align width ends at its right.
   qreal PieceX(const TQtPiece& Piece);
   qreal LineWidth(size_t Line);
   // Without wrapping: the piece of Line under X, from the line's start.
@@ -111,13 +115,24 @@ class TQtLineLayouts {
 
  private:
   qreal EstimatedWidth(const TQtPiece& Piece) const;
+  size_t NominalCut(size_t Line, size_t Index) const;
+  size_t PieceBegin(size_t Line, size_t Index) const;
+  // Lays out Laid.Piece, with the composition of an input method if asked.
+  void LayOut(TQtLaidPiece& Laid, bool WithPreedit) const;
+  // Of a long line without wrapping: the widths of the pieces before Piece
+  // in reading order, and its own, measured or estimated.
+  qreal Advance(const TQtPiece& Piece) const;
+  qreal PieceWidth(const TQtPiece& Piece) const;
   QString Shown(QString Text, std::vector<std::pair<int, char16_t>>& Boxes) const;
 
   const TQtEditModel& FModel;
   QFont FFont, FBoxFont;
   qreal FBoxDigit = 5, FBlankWidth = 4;
   qreal FLineHeight = 16, FTabStop = 64, FAverageWidth = 7, FWrapWidth = 0, FAlignWidth = 0;
-  std::map<size_t, bool> FRightToLeft;  // by line, as found so far
+  mutable std::map<size_t, bool> FRightToLeft;  // by line, as found so far
+  // Wrapped: where the pieces of long lines begin, by line and piece, as
+  // found so far.
+  mutable std::map<std::pair<size_t, size_t>, size_t> FRowStarts;
   QString FPreedit;
   size_t FPreeditPos = 0;
   QList<QTextLayout::FormatRange> FPreeditFormats;

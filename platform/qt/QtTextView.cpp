@@ -438,13 +438,17 @@ void TQtTextView::paintEvent(QPaintEvent* Event) {
         const TQtLaidPiece& Laid = FLayouts.Laid(Piece);
         PaintPiece(Painter, Laid, QPointF(Left + FLayouts.PieceX(Piece), Y - Row.Row * LineHeight), Clip);
       } else {
-        // Of a long line, the pieces under the screen.
-        const qreal From = -Left;
-        for (size_t Index = FLayouts.PieceIndexAtX(Row.Line, From); Index < Pieces; ++Index) {
+        // Of a long line, the pieces under the screen, from its left edge
+        // rightwards: laying out a piece moves only those to its right.
+        const qreal From = -Left, To = From + viewport()->width();
+        const bool RightToLeft = FLayouts.IsRightToLeft(Row.Line);
+        for (size_t Index = FLayouts.PieceIndexAtX(Row.Line, From); Index < Pieces; RightToLeft ? --Index : ++Index) {
           const TQtPiece Piece = FLayouts.Piece(Row.Line, Index);
+          // Where a piece begins does not depend on its own width.
           const qreal X = FLayouts.PieceX(Piece);
-          if (X > From + viewport()->width()) break;
+          if (X > To) break;
           PaintPiece(Painter, FLayouts.Laid(Piece), QPointF(Left + X, Y), Clip);
+          if (RightToLeft && Index == 0) break;
         }
       }
       if (!FWrap) FWidest = std::max(FWidest, FLayouts.LineWidth(Row.Line));

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include <QTextCharFormat>
+#include <QTextLayout>
 #include <functional>
 #include <map>
 #include <optional>
@@ -669,6 +670,142 @@ TEST_F(TTextViewTest, AClickOnALongMixedLineLandsWhereTheCaretShows) {
       SendMouse(QEvent::MouseButtonRelease, Caret.center(), Qt::NoButton);
       EXPECT_EQ(CaretOnViewport(), Caret) << Target;
     }
+  }
+}
+
+// Without wrapping, a right-to-left line over a piece long runs its pieces
+// from right to left, its first sentence at its right end: every caret
+// stop sits where a layout of the whole line puts it, measured from the
+// line's start, across the cuts, by keys and by clicks.
+TEST_F(TTextViewTest, TheLaidOutPiecesOfALongRightToLeftLineReadRightToLeft) {
+  const struct {
+    const char* Name;
+    const char *Opening, *Closing, *Filler;
+  } Scripts[] = {
+      {"Arabic", "\xD8\xAC\xD9\x85\xD9\x84\xD8\xA9 \xD8\xB1\xD9\x82\xD9\x85",
+       "\xD8\xAA\xD9\x86\xD8\xAA\xD9\x87\xD9\x8A \xD9\x87\xD9\x86\xD8\xA7", "\xD8\xA8"},
+      {"Hebrew", "\xD7\x9E\xD7\xA9\xD7\xA4\xD7\x98 \xD7\x9E\xD7\xA1\xD7\xA4\xD7\xA8",
+       "\xD7\xA0\xD7\x92\xD7\x9E\xD7\xA8 \xD7\x9B\xD7\x90\xD7\x9F", "\xD7\x91"},
+  };
+  View.SetWrapLines(false);
+  for (const auto& S : Scripts) {
+    for (size_t Size : {size_t{4097}, size_t{8193}}) {
+      SCOPED_TRACE(std::string(S.Name) + " " + std::to_string(Size));
+      // Numbered sentences, then filler letters to the size.
+      std::string Line;
+      std::vector<size_t> Stops;
+      for (int n = 1;; ++n) {
+        const std::string Sentence = std::string(S.Opening) + " " + std::to_string(n) + " " + S.Closing + ". ";
+        if (Line.size() + Sentence.size() + 3 > Size) break;
+        Stops.push_back(Line.size());
+        Line += Sentence;
+      }
+      while (Line.size() + 2 <= Size) Line += S.Filler;
+      while (Line.size() < Size) Line += ".";
+      // Around each cut, a character at a time.
+      for (size_t Cut = 4096; Cut < Size; Cut += 4096)
+        for (size_t Pos = Cut - 6; Pos <= Cut + 6 && Pos <= Size; ++Pos)
+          if ((static_cast<unsigned char>(Line[Pos]) & 0xC0) != 0x80) Stops.push_back(Pos);
+      Stops.push_back(Size);
+      Load(Line + "\nabc");
+
+      QTextLayout Whole(QString::fromUtf8(Line), View.font());
+      QTextOption Option;
+      Option.setTextDirection(Qt::RightToLeft);
+      Whole.setTextOption(Option);
+      Whole.beginLayout();
+      QTextLine Row = Whole.createLine();
+      Row.setLineWidth(1'000'000);
+      Whole.endLayout();
+      auto FromStartInWhole = [&](size_t Pos) {
+        const auto Index = static_cast<int>(QString::fromUtf8(Line.substr(0, Pos)).size());
+        return Row.cursorToX(0) - Row.cursorToX(Index);
+      };
+      auto CaretX = [&] { return CaretOnViewport().x() + View.horizontalScrollBar()->value(); };
+      // Once every piece is laid out, nothing moves any more.
+      for (size_t Pos : Stops) View.SetCaretPosition(Pos);
+      View.SetCaretPosition(0);
+      const int Start = CaretX();
+      for (size_t Pos : Stops) {
+        View.SetCaretPosition(Pos);
+        ASSERT_EQ(View.CaretPosition(), Pos);
+        EXPECT_NEAR(Start - CaretX(), FromStartInWhole(Pos), 12) << Pos;
+      }
+      EXPECT_NEAR(CaretX(), 0, 12) << "the line's end at its left";
+      // Left reads on in a right-to-left line, across the cut.
+      View.SetCaretPosition(4096 - 6);
+      while (View.CaretPosition() < 4096 + 6 && View.CaretPosition() < Size) {
+        const size_t Before = View.CaretPosition();
+        Press({Key(Qt::Key_Left)});
+        ASSERT_GT(View.CaretPosition(), Before);
+        EXPECT_NEAR(Start - CaretX(), FromStartInWhole(View.CaretPosition()), 12) << View.CaretPosition();
+        EXPECT_TRUE(View.viewport()->rect().contains(CaretOnViewport().center()));
+      }
+      // A click on a caret stop lands there.
+      for (size_t Pos : {Stops[1], size_t{4094}, size_t{4096}, size_t{4098}, Size - 90}) {
+        View.SetCaretPosition(Pos);
+        const size_t Stop = View.CaretPosition();
+        const QRect Caret = CaretOnViewport();
+        SendMouse(QEvent::MouseButtonPress, Caret.center(), Qt::LeftButton);
+        SendMouse(QEvent::MouseButtonRelease, Caret.center(), Qt::NoButton);
+        EXPECT_EQ(View.CaretPosition(), Stop) << Pos;
+      }
+    }
+  }
+}
+
+// Wrapped, a long line's rows break where a layout of the whole line
+// breaks them, across the pieces it is laid out in: Home and End on every
+// row, an emoji astride each cut.
+TEST_F(TTextViewTest, ALongWrappedLineBreaksItsRowsAsTheWholeLineWould) {
+  auto Words = [](size_t Size) {
+    static const std::string Text = "the quick brown fox jumps over seventeen lazy dogs while wizards box ";
+    std::string Out;
+    while (Out.size() < Size) Out += Text;
+    Out.resize(Size);
+    return Out;
+  };
+  const std::string Emoji = "\xF0\x9F\x98\x80";
+  const struct {
+    const char* Name;
+    std::string Line;
+  } Cases[] = {
+      {"4,095 bytes", Words(4095)},
+      {"4,097 bytes", Words(4093) + Emoji},
+      {"8,193 bytes", Words(4093) + Emoji + Words(4092) + Emoji},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Load(C.Line + "\nabc");
+    const QString Text = QString::fromUtf8(C.Line);
+    QTextLayout Whole(Text, View.font());
+    QTextOption Option;
+    Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Option.setTabStopDistance(View.TabStop());
+    Whole.setTextOption(Option);
+    Whole.beginLayout();
+    for (QTextLine Row = Whole.createLine(); Row.isValid(); Row = Whole.createLine())
+      Row.setLineWidth(View.viewport()->width() - 8);
+    Whole.endLayout();
+    auto Byte = [&](int Index) { return static_cast<size_t>(Text.left(Index).toUtf8().size()); };
+    std::vector<std::pair<size_t, size_t>> Expected, Shown;
+    for (int i = 0; i < Whole.lineCount(); ++i) {
+      const QTextLine Row = Whole.lineAt(i);
+      int End = Row.textStart() + Row.textLength();
+      // Before the blank a row breaks at, as the view's End.
+      if (i + 1 < Whole.lineCount() && Text[End - 1].isSpace()) --End;
+      Expected.emplace_back(Byte(Row.textStart()), Byte(End));
+    }
+    View.SetCaretPosition(0);
+    for (size_t Rows = 0; Rows < Expected.size() + 2; ++Rows) {
+      Press({Key(Qt::Key_Home)});
+      const size_t Start = View.CaretPosition();
+      Press({Key(Qt::Key_End)});
+      Shown.emplace_back(Start, View.CaretPosition());
+      if (View.CaretPosition() >= C.Line.size()) break;
+      Press({Key(Qt::Key_Down)});
+    }
+    EXPECT_EQ(Shown, Expected);
   }
 }
 
