@@ -172,6 +172,15 @@ char32_t CodePointAt(const TTextSource& Text, size_t Pos, size_t& Length) {
   return Utf8CodePoint(P, Length);
 }
 
+// Whether an invalid byte starts at Pos. PCRE2 never starts a match there
+// while it scans the text, though it reports an empty one when asked to
+// start exactly there, as a search that resumes at a piece's seam does.
+bool InvalidAt(const TTextSource& Text, size_t Pos) {
+  if (Pos >= Text.Size()) return false;
+  size_t Length = 0;
+  return CodePointAt(Text, Pos, Length) == 0xFFFD && Length == 1;
+}
+
 // Whether Pos lies inside a well-formed sequence that starts before it.
 bool InsideSequence(const TTextSource& Text, size_t Pos) {
   if (Pos == 0 || Pos >= Text.Size()) return false;
@@ -683,7 +692,8 @@ TTextSearch::TScan TTextSearch::TImpl::ScanPattern(const TTextSource& Text, size
     if (R >= 0) {
       TTextMatch Match = MatchAt(Base, R == 0 ? static_cast<int>(Groups) + 1 : R);
       if (Match.Start >= Limit) return {std::nullopt, Limit, {}};
-      if (Accepted(Text, Match.Start, Match.End)) return {std::move(Match), Match.Start, {}};
+      if (!InvalidAt(Text, Match.Start) && Accepted(Text, Match.Start, Match.End))
+        return {std::move(Match), Match.Start, {}};
       Read += Match.Start + 1 - Pos;
       Pos = NextCodePoint(Text, Match.Start);
       Window = FirstWindow;

@@ -131,6 +131,7 @@ const TCase Cases[] = {
     {"a cluster at a time", "\\X", Regex, "[e\u0301][a]"},
     {"one code point is not a cluster", ".", Regex, "e\u0301"},
     {"empty matches", "x*", Regex, "[]a[xx][]b[]"},
+    {"no empty match before an invalid byte", "x*", Regex, "[]|\xb8[]|[]"},
     {"a match at the very end", "z$", Regex, "zz a[z]"},
     {"a line start inside the match", "\n^t", Regex, "one[\nt]wo[\nt]hree"},
     {"a word's end", "a\\b", Regex, "ab [a] [a]"},
