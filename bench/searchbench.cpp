@@ -91,10 +91,10 @@ int main(int argc, char* argv[]) {
     // Each SEARCH is KIND:PATTERN, KIND one of F (match case), iF (any
     // case) and P (a regular expression, match case): one line of JSON each.
     for (int I = 3; I < argc; ++I) {
-      const std::string Spec = argv[I];
-      const size_t Colon = Spec.find(':');
+      const std::string Argument = argv[I];
+      const size_t Colon = Argument.find(':');
       if (Colon == std::string::npos) return Usage();
-      const std::string Kind = Spec.substr(0, Colon), Pattern = Spec.substr(Colon + 1);
+      const std::string Kind = Argument.substr(0, Colon), Pattern = Argument.substr(Colon + 1);
       TSearchOptions Options;
       Options.MatchCase = Kind != "iF";
       Options.RegularExpression = Kind == "P";
