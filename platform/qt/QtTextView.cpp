@@ -94,6 +94,7 @@ void TQtTextView::BufferReset() {
   horizontalScrollBar()->setValue(0);
   UpdateCaretRect();
   viewport()->update();
+  if (OnCaretMoved) OnCaretMoved();
   if (QAccessible::isActive()) {
     // One event for the whole new text, which a reader asks for as it needs.
     QAccessibleTextUpdateEvent Event(this, 0, QString(), QString());
@@ -183,6 +184,7 @@ void TQtTextView::TextChanged(size_t Pos, std::string_view Removed, size_t Inser
 }
 
 void TQtTextView::NotifyCaret() {
+  if (OnCaretMoved) OnCaretMoved();
   // The input method's candidate window follows the caret.
   if (hasFocus())
     QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition |
@@ -462,8 +464,26 @@ void TQtTextView::paintEvent(QPaintEvent* Event) {
   if (FWidest > Widest) UpdateScrollBars();
 }
 
+void TQtTextView::HighlightsChanged() { viewport()->update(); }
+
 void TQtTextView::PaintPiece(QPainter& Painter, const TQtLaidPiece& Laid, QPointF At, const QRect& Clip) {
   QList<QTextLayout::FormatRange> Selections;
+  if (OnHighlights) {
+    // Found text in the colour other editors give it, readable in a dark
+    // theme too; the selection, added after, is drawn over it.
+    FHighlights.clear();
+    OnHighlights(Laid.Piece.Begin, Laid.Piece.End, FHighlights);
+    for (const auto& [Begin, End] : FHighlights) {
+      const size_t From = std::max(Begin, Laid.Piece.Begin), To = std::min(End, Laid.Piece.End);
+      if (From >= To) continue;
+      QTextLayout::FormatRange Range;
+      Range.start = Laid.IndexOf(From);
+      Range.length = Laid.IndexOf(To) - Range.start;
+      Range.format.setBackground(QColor(255, 220, 60));
+      Range.format.setForeground(QColor(Qt::black));
+      Selections << Range;
+    }
+  }
   const size_t From = std::max(SelectionStart(), Laid.Piece.Begin), To = std::min(SelectionEnd(), Laid.Piece.End);
   if (From < To) {
     QTextLayout::FormatRange Range;

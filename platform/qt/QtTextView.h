@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "QtEditModel.h"
 #include "QtLineLayouts.h"
@@ -48,6 +50,14 @@ class TQtTextView : public QAbstractScrollArea {
   void BufferReset();
   // Runs after every edit by the user, undo and redo included.
   std::function<void()> OnEdited;
+  // Runs whenever the caret or the selection moved, by an edit or not.
+  std::function<void()> OnCaretMoved;
+  // Found text to mark (a find bar's matches), asked for as each piece of a
+  // line is painted: the ranges that overlap [From, To), in order.
+  using THighlights = std::vector<std::pair<size_t, size_t>>;
+  std::function<void(size_t From, size_t To, THighlights& Out)> OnHighlights;
+  // What OnHighlights gives changed: paint it again.
+  void HighlightsChanged();
 
   const TQtEditModel& Model() const { return FModel; }
   std::string Text() const;
@@ -178,6 +188,7 @@ class TQtTextView : public QAbstractScrollArea {
   QPoint FTriplePoint;
   bool FCaretShown = true;
   QBasicTimer FBlink;
+  THighlights FHighlights;  // reused from piece to piece
 };
 
 }  // namespace orvane
