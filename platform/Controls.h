@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Peers.h"
 #include "Classes.h"
+#include "Peers.h"
 
 namespace orvane {
 

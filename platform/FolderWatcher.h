@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "Peers.h"
 #include "Classes.h"
+#include "Peers.h"
 
 namespace orvane {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Peers.h"
 #include "Classes.h"
 #include "Menus.h"
+#include "Peers.h"
 
 namespace orvane {
 

@@ -173,14 +173,10 @@ TBreak BreakAt(std::string_view Bytes, size_t Pos, size_t& Next) {
 
 std::string_view BreakText(TBreak Break) {
   switch (Break) {
-    case TBreak::CR:
-      return "\r";
-    case TBreak::CRLF:
-      return "\r\n";
-    case TBreak::CRCRLF:
-      return "\r\r\n";
-    default:
-      return "\n";
+    case TBreak::CR: return "\r";
+    case TBreak::CRLF: return "\r\n";
+    case TBreak::CRCRLF: return "\r\r\n";
+    default: return "\n";
   }
 }
 
@@ -225,8 +221,8 @@ class TIniModel {
 
   std::string FBom;                  // as the file has it
   std::optional<TByteOrder> FUtf16;  // the byte order of a UTF-16 file
-  std::string FStray;          // the odd last byte of a UTF-16 file, kept at its end
-  TBreak FStyle = TBreak::LF;  // for the lines we add: the file's first break
+  std::string FStray;                // the odd last byte of a UTF-16 file, kept at its end
+  TBreak FStyle = TBreak::LF;        // for the lines we add: the file's first break
   std::vector<std::unique_ptr<TSection>> FSections;
   std::unordered_map<std::string, std::vector<size_t>> FByName;  // every live section of a name, first wins
 };
@@ -504,7 +500,8 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
   // when the change is laid on it.
   if (FImpl->Loaded() && FImpl->Model().IsUtf16() &&
       !(IsValidUtf8(Section) && IsValidUtf8(Ident) && IsValidUtf8(Value)))
-    throw EIniFileException(Format("The value of key \"%s\" is not UTF-8 text, which this UTF-16 file can't hold", Ident));
+    throw EIniFileException(
+        Format("The value of key \"%s\" is not UTF-8 text, which this UTF-16 file can't hold", Ident));
   FImpl->Change({false, Section, Ident, Value});
 }
 

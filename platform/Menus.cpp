@@ -40,6 +40,16 @@ std::string ShortCutToText(TShortCut Value) {
   if (Value & scAlt) Text += "Alt+";
   if ((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z'))
     Text += static_cast<char>(Key);
+  else if (Key >= vkF1 && Key < vkF1 + 12)
+    Text += "F" + IntToStr(Key - vkF1 + 1);
+  else if (Key == vkInsert)
+    Text += "Ins";
+  else if (Key == vkDelete)
+    Text += "Del";
+  else if (Key == vkPlus)
+    Text += "+";
+  else if (Key == vkMinus)
+    Text += "-";
   else
     Text += "#" + IntToStr(Key);
   return Text;
@@ -73,6 +83,12 @@ void TMenuItem::SetVisible(bool Value) {
 
 void TMenuItem::SetEnabled(bool Value) {
   FEnabled = Value;
+  Changed();
+}
+
+void TMenuItem::SetChecked(bool Value) {
+  if (FChecked == Value) return;
+  FChecked = Value;
   Changed();
 }
 

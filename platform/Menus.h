@@ -10,10 +10,21 @@
 
 namespace orvane {
 
-// A key code (ASCII for digits and capital letters) with modifier bits.
+// A key code (ASCII for digits and capital letters, vk* for the keys
+// below) with modifier bits.
 using TShortCut = uint16_t;
 enum : TShortCut { scNone = 0, scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
 constexpr uint16_t KeyMask = 0x0FFF;
+// The keys other than letters and digits a menu item may name. Plus and
+// minus are the keys whatever the keyboard needs to type them (Shift on
+// some), as editors take Ctrl++ for zooming in.
+enum : uint16_t {
+  vkInsert = 0x2D,
+  vkDelete = 0x2E,
+  vkF1 = 0x70,  // to vkF1 + 11 for F12
+  vkPlus = 0xBB,
+  vkMinus = 0xBD,
+};
 
 inline TShortCut ShortCut(uint16_t Key, TShortCut Modifiers) {
   return static_cast<TShortCut>((Key & KeyMask) | Modifiers);
@@ -43,6 +54,9 @@ class TMenuItem : public TComponent {
   void SetEnabled(bool Value);
   TShortCut ShortCut() const { return FShortCut; }
   void SetShortCut(TShortCut Value);
+  // A check mark beside the caption (a setting the item turns on and off).
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value);
   // Shown as the item's tool tip. When the caption ends with the hint, with
@@ -74,6 +88,7 @@ class TMenuItem : public TComponent {
   std::string FHint;
   bool FVisible = true;
   bool FEnabled = true;
+  bool FChecked = false;
   TShortCut FShortCut = scNone;
   int FImageIndex = -1;
   TMenuItem* FParent = nullptr;

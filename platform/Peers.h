@@ -7,6 +7,26 @@ namespace orvane {
 
 class TMenuItem;
 
+// What a user asks a memo to do from a window's menus. Each works where the
+// memo is shown; elsewhere (the scripted backend) it does nothing.
+enum class TMemoCommand {
+  Undo,
+  Redo,
+  Cut,
+  Copy,
+  Paste,
+  Delete,
+  SelectAll,
+  Find,
+  FindNext,
+  FindPrevious,
+  Replace,
+  GoToLine,
+  ZoomIn,
+  ZoomOut,
+  ResetZoom,
+};
+
 // The interfaces through which a platform object tells its peer (a widget,
 // or nothing in a test) what changed. The objects include only these; the
 // backend that makes the peers is Backend.h.
@@ -53,6 +73,10 @@ class TMemoPeer : public TPeer {
   virtual bool AtSavePoint() const = 0;
   virtual void SetSavePoint() = 0;
   virtual void DropSavePoint() = 0;
+  virtual void Execute(TMemoCommand) {}
+  // Whether the command would do anything now (Undo with nothing to undo,
+  // Copy without a selection would not), for a menu to grey it out.
+  virtual bool CanExecute(TMemoCommand) const { return false; }
 };
 
 }  // namespace orvane

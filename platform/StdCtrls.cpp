@@ -109,6 +109,27 @@ void TMemo::PeerTextEdited() {
   Fire(OnChange, this);
 }
 
+void TMemo::Execute(TMemoCommand Command) {
+  if (auto* P = static_cast<TMemoPeer*>(Peer())) P->Execute(Command);
+}
+
+bool TMemo::CanExecute(TMemoCommand Command) const {
+  const auto* P = static_cast<const TMemoPeer*>(Peer());
+  return P && P->CanExecute(Command);
+}
+
+void TMemo::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  Changed();
+}
+
+void TMemo::SetShowStatusBar(bool Value) {
+  if (FShowStatusBar == Value) return;
+  FShowStatusBar = Value;
+  Changed();
+}
+
 size_t TMemo::CaretLine() const {
   const auto* P = static_cast<const TMemoPeer*>(Peer());
   return P ? P->CaretLine() : 0;

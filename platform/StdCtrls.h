@@ -85,6 +85,17 @@ class TMemo : public TControl {
   bool Modified() const;
   void SetModified(bool Value);
 
+  // The menus' commands, run in the memo's view; see TMemoCommand.
+  void Execute(TMemoCommand Command);
+  bool CanExecute(TMemoCommand Command) const;
+  // Lines wrap at the memo's width (the default) or run on to the right.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  // A status bar under the text: where the caret is, the selection's size,
+  // the file's encoding and line breaks, wrapping and overwrite mode.
+  bool ShowStatusBar() const { return FShowStatusBar; }
+  void SetShowStatusBar(bool Value);
+
   // For the peer: the text it shows, and edits in place for the user.
   TTextBuffer& Buffer() { return FBuffer; }
   // The user edited the text in Buffer().
@@ -97,6 +108,8 @@ class TMemo : public TControl {
   TTextBuffer FBuffer;
   TTextFormat FFormat;
   bool FModified = false;  // where no peer keeps an undo history
+  bool FWordWrap = true;
+  bool FShowStatusBar = false;
 };
 
 // OnClick follows every change of Checked, by the user or by the program.

@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "Forms.h"
+#include "QtEditorPane.h"
 #include "QtPeers.h"
-#include "QtTextView.h"
 #include "StdCtrls.h"
 
 namespace orvane {
@@ -63,20 +63,91 @@ class TQtEdit : public TQtControl<QLineEdit, TEdit> {
 };
 
 // The memo's text stays in the memo: the view shows and edits it in place.
-class TQtMemo : public TQtControl<TQtTextView, TMemo, TMemoPeer> {
+class TQtMemo : public TQtControl<TQtEditorPane, TMemo, TMemoPeer> {
  public:
   TQtMemo(TMemo& AControl, QWidget* Client) : TQtControl(AControl, Client) {
-    OnEdited = [this] { DispatchFromQt([this] { FControl.PeerTextEdited(); }); };
-    SetBuffer(&FControl.Buffer());
+    View().OnEdited = [this] {
+      TextChanged();
+      DispatchFromQt([this] { FControl.PeerTextEdited(); });
+    };
+    // Wrapping turned on or off in the view's own menu is the memo's too.
+    auto Shown = View().OnViewChanged;
+    View().OnViewChanged = [this, Shown] {
+      Shown();
+      if (FControl.WordWrap() != View().WrapLines())
+        DispatchFromQt([this] { FControl.SetWordWrap(View().WrapLines()); });
+    };
+    View().SetBuffer(&FControl.Buffer());
   }
-  void TextSet() override { BufferReset(); }
-  size_t CaretLine() const override { return Buffer() ? Buffer()->LineOf(CaretPosition()) : 0; }
+  void TextSet() override {
+    View().BufferReset();
+    TextChanged();
+    ShowFormat();
+  }
+  size_t CaretLine() const override { return View().Buffer() ? View().Buffer()->LineOf(View().CaretPosition()) : 0; }
   void SetCaretLine(size_t Line) override {
-    if (Buffer()) SetCaretPosition(Buffer()->LineStart(std::min(Line, Buffer()->LineCount() - 1)));
+    if (auto* Buffer = View().Buffer())
+      View().SetCaretPosition(Buffer->LineStart(std::min(Line, Buffer->LineCount() - 1)));
   }
-  bool AtSavePoint() const override { return Model().AtSavePoint(); }
-  void SetSavePoint() override { MarkSaved(); }
-  void DropSavePoint() override { ForgetSavePoint(); }
+  bool AtSavePoint() const override { return View().Model().AtSavePoint(); }
+  // A save may have changed the encoding.
+  void SetSavePoint() override {
+    View().MarkSaved();
+    ShowFormat();
+  }
+  void DropSavePoint() override { View().ForgetSavePoint(); }
+
+  void Execute(TMemoCommand Command) override {
+    TQtTextView& V = View();
+    switch (Command) {
+      case TMemoCommand::Undo: V.Undo(); break;
+      case TMemoCommand::Redo: V.Redo(); break;
+      case TMemoCommand::Cut: V.Cut(); break;
+      case TMemoCommand::Copy: V.Copy(); break;
+      case TMemoCommand::Paste: V.Paste(); break;
+      case TMemoCommand::Delete: V.DeleteSelection(); break;
+      case TMemoCommand::SelectAll: V.SelectAll(); break;
+      case TMemoCommand::ZoomIn: V.ZoomIn(); break;
+      case TMemoCommand::ZoomOut: V.ZoomOut(); break;
+      case TMemoCommand::ResetZoom: V.ResetZoom(); break;
+      default: ExecuteFind(Command); return;
+    }
+  }
+  bool CanExecute(TMemoCommand Command) const override {
+    const TQtTextView& V = View();
+    switch (Command) {
+      case TMemoCommand::Undo: return V.CanUndo();
+      case TMemoCommand::Redo: return V.CanRedo();
+      case TMemoCommand::Cut:
+      case TMemoCommand::Copy:
+      case TMemoCommand::Delete: return V.Model().HasSelection();
+      case TMemoCommand::SelectAll: return V.Buffer() && !V.Buffer()->Empty();
+      case TMemoCommand::ZoomIn: return V.Zoom() < TQtTextView::MaxZoom;
+      case TMemoCommand::ZoomOut: return V.Zoom() > TQtTextView::MinZoom;
+      case TMemoCommand::ResetZoom: return V.Zoom() != 0;
+      default: return true;
+    }
+  }
+
+ protected:
+  void Update() override {
+    View().SetWrapLines(FControl.WordWrap());
+    SetStatusBarVisible(FControl.ShowStatusBar());
+    ShowFormat();
+  }
+
+ private:
+  void ShowFormat() {
+    const TTextFormat& Format = FControl.Format();
+    QString Encoding = InterfaceToQString(EncodingName(Format.Encoding));
+    if (Format.ByteOrderMark) Encoding += QStringLiteral(" BOM");
+    const char* Names[] = {"LF", "CRLF", "CR"};
+    QString Breaks = QLatin1String(Names[std::clamp(static_cast<int>(Format.LineBreak), 0, 2)]);
+    // Lines of the file that ended otherwise keep their breaks; say so.
+    if (View().Buffer() && !View().Buffer()->Breaks().empty()) Breaks = TQtEditorPane::tr("%1, mixed").arg(Breaks);
+    SetFormat(Encoding, Breaks);
+  }
+  void ExecuteFind(TMemoCommand) {}
 };
 
 class TQtCheckBox : public TQtControl<QCheckBox, TCheckBox> {

@@ -4,8 +4,8 @@
 
 #include "FolderWatcher.h"
 #include "Progress.h"
-#include "SysUtils.h"
 #include "QtPeers.h"
+#include "SysUtils.h"
 
 namespace orvane {
 

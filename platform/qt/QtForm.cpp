@@ -2,13 +2,13 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QMimeData>
-#include <QTimer>
-#include <QUrl>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QResizeEvent>
+#include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -206,6 +206,17 @@ bool TQtFormWindow::eventFilter(QObject* Watched, QEvent* Event) {
   const TShortCut Value = ShortCutOf(Key->key(), Key->modifiers());
   TMenuItem* Item = FForm.Menu() ? FindShortCutItem(FForm.Menu()->Items(), Value) : nullptr;
   if (!Item) return QMainWindow::eventFilter(Watched, Event);
+  // A key the focused widget edits with (Ctrl+C in a find field, Delete in
+  // a line edit) stays its own, as Qt would have it: it is asked first.
+  if (FAskingFocus) return false;
+  QKeyEvent Asked(QEvent::ShortcutOverride, Key->key(), Key->modifiers(), Key->nativeScanCode(),
+                  Key->nativeVirtualKey(), Key->nativeModifiers(), Key->text(), Key->isAutoRepeat(),
+                  static_cast<quint16>(Key->count()));
+  Asked.ignore();
+  FAskingFocus = true;
+  QCoreApplication::sendEvent(Widget, &Asked);
+  FAskingFocus = false;
+  if (Asked.isAccepted()) return false;
   if (Type == QEvent::ShortcutOverride) {
     // Claimed here, the key skips Qt's shortcut map and comes back as a press.
     Event->accept();
@@ -220,12 +231,32 @@ TShortCut ShortCutOf(int QtKey, Qt::KeyboardModifiers Modifiers) {
   uint16_t Code = 0;
   if (QtKey >= Qt::Key_0 && QtKey <= Qt::Key_9) Code = static_cast<uint16_t>('0' + (QtKey - Qt::Key_0));
   if (QtKey >= Qt::Key_A && QtKey <= Qt::Key_Z) Code = static_cast<uint16_t>('A' + (QtKey - Qt::Key_A));
+  if (QtKey >= Qt::Key_F1 && QtKey <= Qt::Key_F12) Code = static_cast<uint16_t>(vkF1 + (QtKey - Qt::Key_F1));
+  if (QtKey == Qt::Key_Insert) Code = vkInsert;
+  if (QtKey == Qt::Key_Delete) Code = vkDelete;
+  // "+" is Shift+= on many keyboards and a key of its own on the keypad:
+  // Ctrl++ is the same command however it is typed.
+  const bool Plus = QtKey == Qt::Key_Plus || QtKey == Qt::Key_Equal;
+  if (Plus) Code = vkPlus;
+  if (QtKey == Qt::Key_Minus || QtKey == Qt::Key_Underscore) Code = vkMinus;
   if (Code == 0) return scNone;
   TShortCut Mods = scNone;
   if (Modifiers & Qt::AltModifier) Mods |= scAlt;
   if (Modifiers & Qt::ControlModifier) Mods |= scCtrl;
-  if (Modifiers & Qt::ShiftModifier) Mods |= scShift;
+  if ((Modifiers & Qt::ShiftModifier) && !Plus && Code != vkMinus) Mods |= scShift;
   return ShortCut(Code, Mods);
+}
+
+int QtKeyOf(TShortCut Value) {
+  const uint16_t Key = Value & KeyMask;
+  int Code = 0;
+  if ((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z')) Code = Key;
+  if (Key >= vkF1 && Key < vkF1 + 12) Code = Qt::Key_F1 + (Key - vkF1);
+  if (Key == vkInsert) Code = Qt::Key_Insert;
+  if (Key == vkDelete) Code = Qt::Key_Delete;
+  if (Key == vkPlus) Code = Qt::Key_Plus;
+  if (Key == vkMinus) Code = Qt::Key_Minus;
+  return Code;
 }
 
 }  // namespace orvane

@@ -69,8 +69,8 @@ QString ElidedCaption(const QString& Caption, const QString& Path, const QFontMe
 // in German, from Qt's own catalog); keys Qt has no name for here keep the
 // platform's text.
 QString ShortCutText(TShortCut Value) {
-  const uint16_t Key = Value & KeyMask;
-  if (!((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z'))) return InterfaceToQString(ShortCutToText(Value));
+  const int Key = QtKeyOf(Value);
+  if (Key == 0) return InterfaceToQString(ShortCutToText(Value));
   int Combined = Key;
   if (Value & scCtrl) Combined |= Qt::CTRL;
   if (Value & scShift) Combined |= Qt::SHIFT;
@@ -160,6 +160,12 @@ void TQtMenuItemPeer::Changed() {
   FAction->setText(FItem.IsSeparator() ? QString() : Text);
   FAction->setVisible(FItem.Visible());
   FAction->setEnabled(FItem.Enabled());
+  // Checkable only while checked or once it was, so that a plain item has
+  // no empty box beside it in styles that draw one.
+  if (FItem.Checked() || FAction->isCheckable()) {
+    FAction->setCheckable(true);
+    FAction->setChecked(FItem.Checked());
+  }
 }
 
 void TQtMenuItemPeer::ChildAdded(TMenuItem& Child) {

@@ -80,6 +80,7 @@ class TQtFormWindow : public QMainWindow, public TFormPeer {
   TForm& FForm;
   QWidget* FClient;
   double FScale = 1.0;
+  bool FAskingFocus = false;  // while the focused widget is asked for a key
 };
 
 // Gives every control of the form a peer widget on Client.
@@ -111,5 +112,7 @@ class TQtMenuItemPeer : public TMenuItemPeer {
 
 // Converts a key event to our shortcut value; scNone for keys we don't map.
 TShortCut ShortCutOf(int QtKey, Qt::KeyboardModifiers Modifiers);
+// The Qt key of a shortcut's key, without its modifiers; 0 where Qt has none.
+int QtKeyOf(TShortCut Value);
 
 }  // namespace orvane

@@ -67,8 +67,8 @@ size_t TQtTextOffsets::OffsetOf(size_t Pos) const {
   Count();
   if (FMarks.empty()) return 0;
   Pos = std::min(Pos, FBuffer->Size());
-  const auto Mark =
-      std::prev(std::upper_bound(FMarks.begin(), FMarks.end(), Pos, [](size_t P, const TMark& M) { return P < M.Pos; }));
+  const auto Mark = std::prev(
+      std::upper_bound(FMarks.begin(), FMarks.end(), Pos, [](size_t P, const TMark& M) { return P < M.Pos; }));
   return Mark->Offset + CountRange(Mark->Pos, Pos);
 }
 

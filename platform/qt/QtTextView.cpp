@@ -122,6 +122,43 @@ void TQtTextView::SetWrapLines(bool Value) {
   UpdateScrollBars();
   EnsureCaretVisible();
   viewport()->update();
+  if (OnViewChanged) OnViewChanged();
+}
+
+void TQtTextView::SetOverwrite(bool Value) {
+  if (FOverwrite == Value) return;
+  FOverwrite = Value;
+  UpdateCaretRect();
+  viewport()->update();
+  if (OnViewChanged) OnViewChanged();
+}
+
+void TQtTextView::SetZoom(int Steps) {
+  Steps = std::clamp(Steps, MinZoom, MaxZoom);
+  if (Steps == FZoom) return;
+  FZoom = Steps;
+  // Back at 0 the view follows its window's font again.
+  setFont(QFont());
+  if (FZoom != 0) {
+    QFont Zoomed = font();
+    // Steps of a tenth, as other editors zoom, never below a readable 4.
+    const double Factor = std::pow(1.1, FZoom);
+    if (Zoomed.pointSizeF() > 0)
+      Zoomed.setPointSizeF(std::max(4.0, Zoomed.pointSizeF() * Factor));
+    else
+      Zoomed.setPixelSize(std::max(4, static_cast<int>(std::lround(Zoomed.pixelSize() * Factor))));
+    setFont(Zoomed);
+  }
+  EnsureCaretVisible();
+  if (OnViewChanged) OnViewChanged();
+}
+
+void TQtTextView::Type(std::string_view Value) {
+  if (FOverwrite && !FModel.HasSelection()) {
+    const size_t Caret = FModel.Caret();
+    if (Caret < Buffer()->LineEnd(Buffer()->LineOf(Caret))) FModel.Select(FModel.NextGrapheme(Caret), Caret);
+  }
+  EditDone(FModel.InsertText(Value, TQtEditKind::Typing));
 }
 
 // Editing ---------------------------------------------------------------------
@@ -399,9 +436,23 @@ void TQtTextView::UpdateCaretRect() {
   const TQtSpot Spot = FRows.SpotOf(FModel.Caret(), FPreeditCursor);
   const std::optional<int> Y = RowY(Spot.Row);
   if (!Y) return;
-  const qreal X = TextLeft() + Spot.X;
+  qreal X = TextLeft() + Spot.X;
   if (X < -CaretWidth || X > viewport()->width()) return;
-  FCaretRect = QRect(static_cast<int>(std::floor(X)), *Y, CaretWidth, static_cast<int>(FLayouts.LineHeight()));
+  int Width = CaretWidth;
+  if (FOverwrite && !FModel.HasSelection() && FPreeditCursor == 0) {
+    // A block over what the next character would replace, as other
+    // editors show overwrite mode.
+    const size_t Caret = FModel.Caret();
+    if (Caret < Buffer()->LineEnd(Buffer()->LineOf(Caret))) {
+      const TQtSpot Next = FRows.SpotOf(FModel.NextGrapheme(Caret));
+      if (Next.Row == Spot.Row) Width = std::max(CaretWidth, static_cast<int>(std::lround(std::abs(Next.X - Spot.X))));
+      if (Next.Row == Spot.Row && Next.X < Spot.X) X -= Width;
+    } else {
+      Width =
+          std::max(CaretWidth, static_cast<int>(QFontMetricsF(FLayouts.Font()).horizontalAdvance(QLatin1Char(' '))));
+    }
+  }
+  FCaretRect = QRect(static_cast<int>(std::floor(X)), *Y, Width, static_cast<int>(FLayouts.LineHeight()));
 }
 
 void TQtTextView::RestartBlink() {
@@ -459,7 +510,16 @@ void TQtTextView::paintEvent(QPaintEvent* Event) {
     if (!FRows.StepRow(Row, 1)) break;
   }
   FLayouts.KeepOnly(FTop.Line, LastLine);
-  if (FCaretShown && hasFocus() && !FCaretRect.isEmpty()) Painter.fillRect(FCaretRect, palette().text());
+  if (FCaretShown && hasFocus() && !FCaretRect.isEmpty()) {
+    if (FCaretRect.width() > CaretWidth) {
+      // The block lets the character under it show through.
+      QColor Block = palette().text().color();
+      Block.setAlpha(110);
+      Painter.fillRect(FCaretRect, Block);
+    } else {
+      Painter.fillRect(FCaretRect, palette().text());
+    }
+  }
   // A line wider than any seen before widens what the scroll bar reaches.
   if (FWidest > Widest) UpdateScrollBars();
 }
@@ -549,6 +609,15 @@ void TQtTextView::scrollContentsBy(int, int) {
 }
 
 void TQtTextView::wheelEvent(QWheelEvent* Event) {
+  if ((Event->modifiers() & Qt::ControlModifier) && Event->angleDelta().y() != 0) {
+    // A fine-grained wheel or touchpad zooms a step per notch's worth.
+    FWheelZoom += Event->angleDelta().y();
+    const int Steps = FWheelZoom / 120;
+    FWheelZoom -= Steps * 120;
+    if (Steps != 0) SetZoom(FZoom + Steps);
+    Event->accept();
+    return;
+  }
   if (!FWrap || Event->angleDelta().y() == 0 || (Event->modifiers() & Qt::ControlModifier))
     return QAbstractScrollArea::wheelEvent(Event);
   // Wrapped rows scroll one by one, inside a long line too.
@@ -586,6 +655,7 @@ bool TQtTextView::IsEditorShortcut(QKeyEvent* Event) const {
   const auto Mods = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   if (Mods == Qt::ControlModifier && Event->key() == Qt::Key_Y) return true;
   if (Mods == Qt::NoModifier && IsPrintable(Event->text())) return true;
+  if (Event->modifiers() == Qt::NoModifier && Event->key() == Qt::Key_Insert) return true;
   switch (Event->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
@@ -628,11 +698,29 @@ void TQtTextView::keyPressEvent(QKeyEvent* Event) {
     Event->accept();
     return;
   }
+  if (HandleViewKey(Event)) {
+    Event->accept();
+    return;
+  }
   if (!Buffer() || !(HandleEditKey(Event) || HandleMoveKey(Event))) {
     Event->ignore();
     return;
   }
   Event->accept();
+}
+
+// The zoom keys come here only where no menu of the window took them.
+bool TQtTextView::HandleViewKey(QKeyEvent* Event) {
+  const auto Mods = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (Mods != Qt::ControlModifier) return false;
+  switch (Event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: ZoomIn(); return true;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: ZoomOut(); return true;
+    case Qt::Key_0: ResetZoom(); return true;
+    default: return false;
+  }
 }
 
 bool TQtTextView::HandleEditKey(QKeyEvent* Event) {
@@ -658,12 +746,14 @@ bool TQtTextView::HandleEditKey(QKeyEvent* Event) {
   } else if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
     EditDone(FModel.InsertText("\n"));
   } else if (Event->key() == Qt::Key_Tab && !Ctrl) {
-    EditDone(FModel.InsertText("\t", TQtEditKind::Typing));
+    Type("\t");
   } else if (Event->key() == Qt::Key_Backtab) {
     // Nothing, as in Qt's editor.
+  } else if (Event->key() == Qt::Key_Insert && Mods == Qt::NoModifier) {
+    SetOverwrite(!FOverwrite);
   } else if (IsPrintable(Event->text()) && (!Ctrl || (Mods & Qt::AltModifier))) {
     // Ctrl with Alt is AltGr on some keyboards, giving printable text.
-    EditDone(FModel.InsertText(Event->text().toStdString(), TQtEditKind::Typing));
+    Type(Event->text().toStdString());
   } else {
     return false;
   }

@@ -86,6 +86,23 @@ class TQtTextView : public QAbstractScrollArea {
   bool WrapLines() const { return FWrap; }
   void SetWrapLines(bool Value);
 
+  // Insert toggles it: a typed character then takes the place of the one
+  // at the caret (a whole grapheme cluster), not at a line's end.
+  bool Overwrite() const { return FOverwrite; }
+  void SetOverwrite(bool Value);
+
+  // The text's size in steps from the font the view inherits, for this run
+  // only: Ctrl+wheel, Ctrl++, Ctrl+- and Ctrl+0 where no menu takes them.
+  int Zoom() const { return FZoom; }
+  void SetZoom(int Steps);
+  void ZoomIn() { SetZoom(FZoom + 1); }
+  void ZoomOut() { SetZoom(FZoom - 1); }
+  void ResetZoom() { SetZoom(0); }
+  // The point size (or, for a font set in pixels, pixel size) at a zoom.
+  static constexpr int MinZoom = -8, MaxZoom = 24;
+  // Runs when wrapping, overwrite mode or the zoom changed.
+  std::function<void()> OnViewChanged;
+
   // The right-click menu, as it would show now.
   std::unique_ptr<QMenu> CreateContextMenu();
 
@@ -129,6 +146,9 @@ class TQtTextView : public QAbstractScrollArea {
 
  private:
   bool HandleEditKey(QKeyEvent* Event);
+  bool HandleViewKey(QKeyEvent* Event);
+  // Typed text, over the grapheme at the caret in overwrite mode.
+  void Type(std::string_view Value);
   bool HandleMoveKey(QKeyEvent* Event);
   // Whether Line reads right to left, by its first strong character.
   bool LineIsRightToLeft(size_t Line);
@@ -189,6 +209,9 @@ class TQtTextView : public QAbstractScrollArea {
   bool FCaretShown = true;
   QBasicTimer FBlink;
   THighlights FHighlights;  // reused from piece to piece
+  bool FOverwrite = false;
+  int FZoom = 0;
+  int FWheelZoom = 0;  // the part of a wheel step turned so far
 };
 
 }  // namespace orvane

@@ -23,12 +23,13 @@
 // Readable failures for Qt strings.
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& S, std::ostream* Out) { *Out << '"' << S.toStdString() << '"'; }
-inline void PrintTo(const QStringList& L, std::ostream* Out) { *Out << '{' << L.join(QStringLiteral(", ")).toStdString() << '}'; }
+inline void PrintTo(const QStringList& L, std::ostream* Out) {
+  *Out << '{' << L.join(QStringLiteral(", ")).toStdString() << '}';
+}
 QT_END_NAMESPACE
 #include "SysUtils.h"
 
 using namespace orvane;
-
 
 inline std::string ReadAll(const std::filesystem::path& Path) {
   std::ifstream In(Path, std::ios::binary);
@@ -67,8 +68,8 @@ inline void PressButton(QWidget* Box, QMessageBox::StandardButton Button) {
 class TWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder = std::filesystem::temp_directory_path() / ("quillmere-qt-" + std::to_string(::getpid()) + "-" +
-                                                       std::to_string(Counter++));
+    Folder = std::filesystem::temp_directory_path() /
+             ("quillmere-qt-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder);
     SetCommandLine({(Folder / "quillmere").string()});
@@ -99,7 +100,11 @@ class TWindowTest : public ::testing::Test {
   QMainWindow* Window() const { return dynamic_cast<QMainWindow*>(Form->Peer()); }
   template <class W>
   W* WidgetOf(TControl* Control) const {
-    return dynamic_cast<W*>(Control->Peer());
+    auto* Widget = dynamic_cast<W*>(Control->Peer());
+    // A memo's view stands inside its pane, with the find and status bars.
+    if (!Widget)
+      if (auto* Pane = dynamic_cast<QWidget*>(Control->Peer())) Widget = Pane->findChild<W*>();
+    return Widget;
   }
   QMenu* FileMenuWidget() const { return Window()->menuBar()->actions().at(0)->menu(); }
   QStringList VisibleFileMenuTexts() const {
