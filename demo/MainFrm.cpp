@@ -62,6 +62,7 @@ void TMainForm::CreateControls() {
   Memo1->SetText("Memo1");
   Memo1->SetTabOrder(0);
   Memo1->OnChange = [this](TObject* Sender) { Memo1Change(Sender); };
+  Memo1->SetShowStatusBar(true);
   CheckBox1 = new TCheckBox(this);
   CheckBox1->SetBounds(360, 7, 137, 17);
   CheckBox1->SetCaption("EnableMenuList");
@@ -89,11 +90,29 @@ void TMainForm::CreateControls() {
 }
 
 TMenuItem* TMainForm::AddMenuItem(const std::string& Caption, void (TMainForm::*Handler)(TObject*), TShortCut Key) {
+  auto* Item = AddItem(FileMenu, Caption, Key);
+  if (Handler) Item->OnClick = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
+  return Item;
+}
+
+TMenuItem* TMainForm::AddItem(TMenuItem* Menu, const std::string& Caption, TShortCut Key) {
   auto* Item = new TMenuItem(this);
   Item->SetCaption(Caption);
   Item->SetShortCut(Key);
-  if (Handler) Item->OnClick = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
-  FileMenu->Add(Item);
+  Menu->Add(Item);
+  return Item;
+}
+
+TMenuItem* TMainForm::AddTitle(const std::string& Caption) {
+  auto* Title = new TMenuItem(this);
+  Title->SetCaption(Caption);
+  MainMenu1->Items()->Add(Title);
+  return Title;
+}
+
+TMenuItem* TMainForm::AddCommandItem(TMenuItem* Menu, const std::string& Caption, TMemoCommand Command, TShortCut Key) {
+  auto* Item = AddItem(Menu, Caption, Key);
+  Item->OnClick = [this, Command](TObject*) { Memo1->Execute(Command); };
   return Item;
 }
 
@@ -105,9 +124,55 @@ void TMainForm::CreateMenu() {
   NewItem = AddMenuItem(Tr("TMainForm", "&New"), &TMainForm::NewItemClick, ShortCut('N', scCtrl));
   OpenItem = AddMenuItem(Tr("TMainForm", "&Open..."), &TMainForm::OpenItemClick, ShortCut('O', scCtrl));
   SaveItem = AddMenuItem(Tr("TMainForm", "&Save"), &TMainForm::SaveItemClick, ShortCut('S', scCtrl));
-  SaveAsItem = AddMenuItem(Tr("TMainForm", "Save &As..."), &TMainForm::SaveAsItemClick, ShortCut('S', scCtrl | scShift));
+  SaveAsItem =
+      AddMenuItem(Tr("TMainForm", "Save &As..."), &TMainForm::SaveAsItemClick, ShortCut('S', scCtrl | scShift));
   N3 = AddMenuItem("-", nullptr);
   ExitItem = AddMenuItem(Tr("TMainForm", "E&xit"), &TMainForm::ExitItemClick, ShortCut('Q', scCtrl));
+  CreateEditMenu();
+  CreateViewMenu();
+}
+
+// The keys other editors give these; the menu bar's titles take E and V
+// from the recent entries' Alt keys, which skip every title's key.
+void TMainForm::CreateEditMenu() {
+  EditMenu = AddTitle(Tr("TMainForm", "&Edit"));
+  EditMenu->OnClick = [this](TObject* Sender) { EditMenuClick(Sender); };
+  UndoItem = AddCommandItem(EditMenu, Tr("TMainForm", "&Undo"), TMemoCommand::Undo, ShortCut('Z', scCtrl));
+  RedoItem = AddCommandItem(EditMenu, Tr("TMainForm", "&Redo"), TMemoCommand::Redo, ShortCut('Y', scCtrl));
+  AddItem(EditMenu, "-");
+  CutItem = AddCommandItem(EditMenu, Tr("TMainForm", "Cu&t"), TMemoCommand::Cut, ShortCut('X', scCtrl));
+  CopyItem = AddCommandItem(EditMenu, Tr("TMainForm", "&Copy"), TMemoCommand::Copy, ShortCut('C', scCtrl));
+  PasteItem = AddCommandItem(EditMenu, Tr("TMainForm", "&Paste"), TMemoCommand::Paste, ShortCut('V', scCtrl));
+  DeleteItem = AddCommandItem(EditMenu, Tr("TMainForm", "&Delete"), TMemoCommand::Delete, ShortCut(vkDelete, scNone));
+  SelectAllItem =
+      AddCommandItem(EditMenu, Tr("TMainForm", "Select &All"), TMemoCommand::SelectAll, ShortCut('A', scCtrl));
+  AddItem(EditMenu, "-");
+  FindItem = AddCommandItem(EditMenu, Tr("TMainForm", "&Find..."), TMemoCommand::Find, ShortCut('F', scCtrl));
+  FindNextItem =
+      AddCommandItem(EditMenu, Tr("TMainForm", "Find &Next"), TMemoCommand::FindNext, ShortCut(vkF1 + 2, scNone));
+  FindPreviousItem = AddCommandItem(EditMenu, Tr("TMainForm", "Find Pre&vious"), TMemoCommand::FindPrevious,
+                                    ShortCut(vkF1 + 2, scShift));
+  ReplaceItem = AddCommandItem(EditMenu, Tr("TMainForm", "R&eplace..."), TMemoCommand::Replace, ShortCut('H', scCtrl));
+  AddItem(EditMenu, "-");
+  GoToLineItem =
+      AddCommandItem(EditMenu, Tr("TMainForm", "&Go to Line..."), TMemoCommand::GoToLine, ShortCut('G', scCtrl));
+}
+
+void TMainForm::CreateViewMenu() {
+  ViewMenu = AddTitle(Tr("TMainForm", "&View"));
+  ViewMenu->OnClick = [this](TObject* Sender) { ViewMenuClick(Sender); };
+  WrapItem = AddItem(ViewMenu, Tr("TMainForm", "&Wrap Lines"), ShortCut('W', scCtrl | scShift));
+  WrapItem->OnClick = [this](TObject* Sender) { WrapItemClick(Sender); };
+  AddItem(ViewMenu, "-");
+  ZoomInItem = AddCommandItem(ViewMenu, Tr("TMainForm", "Zoom &In"), TMemoCommand::ZoomIn, ShortCut(vkPlus, scCtrl));
+  ZoomOutItem =
+      AddCommandItem(ViewMenu, Tr("TMainForm", "Zoom &Out"), TMemoCommand::ZoomOut, ShortCut(vkMinus, scCtrl));
+  ResetZoomItem =
+      AddCommandItem(ViewMenu, Tr("TMainForm", "&Reset Zoom"), TMemoCommand::ResetZoom, ShortCut('0', scCtrl));
+  AddItem(ViewMenu, "-");
+  StatusBarItem = AddItem(ViewMenu, Tr("TMainForm", "&Status Bar"));
+  StatusBarItem->OnClick = [this](TObject* Sender) { StatusBarItemClick(Sender); };
+  ViewMenuClick(nullptr);
 }
 
 void TMainForm::CreateOrvane() {
@@ -146,6 +211,30 @@ void TMainForm::FormShow(TObject*) { Label2->SetCaption(Tr("TMainForm", "IniPath
 
 // An undo or redo back to the saved text lowers FileChanged again.
 void TMainForm::Memo1Change(TObject*) { Orvane->FileChanged = Memo1->Modified(); }
+
+// Greyed out where the command would do nothing now.
+void TMainForm::EditMenuClick(TObject*) {
+  for (auto [Item, Command] :
+       {std::pair{UndoItem, TMemoCommand::Undo}, std::pair{RedoItem, TMemoCommand::Redo},
+        std::pair{CutItem, TMemoCommand::Cut}, std::pair{CopyItem, TMemoCommand::Copy},
+        std::pair{DeleteItem, TMemoCommand::Delete}, std::pair{SelectAllItem, TMemoCommand::SelectAll}})
+    Item->SetEnabled(Memo1->CanExecute(Command));
+}
+
+void TMainForm::ViewMenuClick(TObject*) {
+  WrapItem->SetChecked(Memo1->WordWrap());
+  StatusBarItem->SetChecked(Memo1->ShowStatusBar());
+}
+
+void TMainForm::WrapItemClick(TObject*) {
+  Memo1->SetWordWrap(!Memo1->WordWrap());
+  ViewMenuClick(nullptr);
+}
+
+void TMainForm::StatusBarItemClick(TObject*) {
+  Memo1->SetShowStatusBar(!Memo1->ShowStatusBar());
+  ViewMenuClick(nullptr);
+}
 
 void TMainForm::CheckBox1Click(TObject*) { Orvane->SetEnableMenuList(CheckBox1->Checked()); }
 
@@ -194,9 +283,10 @@ bool TMainForm::OrvaneSave(const std::string& Filename) {
     } catch (const EEncodingError&) {
       // the user decides below
     }
-    const std::string Question = Arguments(
-        Tr("TMainForm", "The file %1 is saved as %2, which cannot hold some of its characters. Save it as UTF-8 instead?"),
-        Filename, EncodingName(Memo1->Format().Encoding));
+    const std::string Question =
+        Arguments(Tr("TMainForm",
+                     "The file %1 is saved as %2, which cannot hold some of its characters. Save it as UTF-8 instead?"),
+                  Filename, EncodingName(Memo1->Format().Encoding));
     if (Application->MessageBox(Question, std::nullopt, MB_YESNO | MB_ICONWARNING) != IDYES) return false;
     Memo1->SaveToFile(Filename, TTextEncoding::Utf8);
     return true;

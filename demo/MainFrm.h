@@ -32,6 +32,27 @@ class TMainForm : public orvane::TForm {
   orvane::TMenuItem* SaveAsItem;
   orvane::TMenuItem* N3;
   orvane::TMenuItem* ExitItem;
+  // Additions to the File menu's window: the editing and viewing commands
+  // every editor has, each run in the memo.
+  orvane::TMenuItem* EditMenu;
+  orvane::TMenuItem* UndoItem;
+  orvane::TMenuItem* RedoItem;
+  orvane::TMenuItem* CutItem;
+  orvane::TMenuItem* CopyItem;
+  orvane::TMenuItem* PasteItem;
+  orvane::TMenuItem* DeleteItem;
+  orvane::TMenuItem* SelectAllItem;
+  orvane::TMenuItem* FindItem;
+  orvane::TMenuItem* FindNextItem;
+  orvane::TMenuItem* FindPreviousItem;
+  orvane::TMenuItem* ReplaceItem;
+  orvane::TMenuItem* GoToLineItem;
+  orvane::TMenuItem* ViewMenu;
+  orvane::TMenuItem* WrapItem;
+  orvane::TMenuItem* ZoomInItem;
+  orvane::TMenuItem* ZoomOutItem;
+  orvane::TMenuItem* ResetZoomItem;
+  orvane::TMenuItem* StatusBarItem;
   orvane::TOrvane* Orvane;
 
   void FormShow(orvane::TObject* Sender);
@@ -43,6 +64,10 @@ class TMainForm : public orvane::TForm {
   void SaveItemClick(orvane::TObject* Sender);
   void SaveAsItemClick(orvane::TObject* Sender);
   void ExitItemClick(orvane::TObject* Sender);
+  void EditMenuClick(orvane::TObject* Sender);
+  void ViewMenuClick(orvane::TObject* Sender);
+  void WrapItemClick(orvane::TObject* Sender);
+  void StatusBarItemClick(orvane::TObject* Sender);
   void FormDropFiles(orvane::TObject* Sender, const std::vector<std::string>& FileNames);
   bool OrvaneOpen(const std::string& Filename);
   bool OrvaneSave(const std::string& Filename);
@@ -52,10 +77,17 @@ class TMainForm : public orvane::TForm {
  private:
   void CreateControls();
   void CreateMenu();
+  void CreateEditMenu();
+  void CreateViewMenu();
   void CreateOrvane();
   void ResolveReferences();
   orvane::TMenuItem* AddMenuItem(const std::string& Caption, void (TMainForm::*Handler)(orvane::TObject*),
                                  orvane::TShortCut Key = orvane::scNone);
+  orvane::TMenuItem* AddTitle(const std::string& Caption);
+  orvane::TMenuItem* AddCommandItem(orvane::TMenuItem* Menu, const std::string& Caption, orvane::TMemoCommand Command,
+                                    orvane::TShortCut Key);
+  orvane::TMenuItem* AddItem(orvane::TMenuItem* Menu, const std::string& Caption,
+                             orvane::TShortCut Key = orvane::scNone);
 };
 
 // "orvane::TOrvane - " and the part of the file's name before its first dot.

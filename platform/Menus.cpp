@@ -147,4 +147,25 @@ TMenuItem* FindShortCutItem(TMenuItem* Root, TShortCut Key) {
   return nullptr;
 }
 
+namespace {
+bool HoldsShortCut(const TMenuItem* Item, TShortCut Key) {
+  for (int i = 0; i < Item->Count(); ++i) {
+    const TMenuItem* Child = Item->Items(i);
+    if (Child->Visible() && (Child->ShortCut() == Key || HoldsShortCut(Child, Key))) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void PrepareShortCut(TMenuItem* Root, TShortCut Key) {
+  if (!Root || Key == scNone) return;
+  for (int i = 0; i < Root->Count(); ++i) {
+    TMenuItem* Title = Root->Items(i);
+    if (Title->Visible() && Title->OnClick && HoldsShortCut(Title, Key)) {
+      Title->Click();
+      return;
+    }
+  }
+}
+
 }  // namespace orvane

@@ -109,5 +109,9 @@ class TMainMenu : public TComponent {
 
 // The deepest visible, enabled item below Root whose shortcut is Key, or null.
 TMenuItem* FindShortCutItem(TMenuItem* Root, TShortCut Key);
+// Runs the OnClick of the title (a child of Root) whose menu holds a
+// visible item with shortcut Key, as when that menu drops down, so that its
+// owner greys out or enables the items before the key is matched.
+void PrepareShortCut(TMenuItem* Root, TShortCut Key);
 
 }  // namespace orvane

@@ -204,6 +204,8 @@ bool TQtFormWindow::eventFilter(QObject* Watched, QEvent* Event) {
     return QMainWindow::eventFilter(Watched, Event);
   auto* Key = static_cast<QKeyEvent*>(Event);
   const TShortCut Value = ShortCutOf(Key->key(), Key->modifiers());
+  if (FForm.Menu() && Value != scNone && !FAskingFocus)
+    DispatchFromQt([&] { PrepareShortCut(FForm.Menu()->Items(), Value); });
   TMenuItem* Item = FForm.Menu() ? FindShortCutItem(FForm.Menu()->Items(), Value) : nullptr;
   if (!Item) return QMainWindow::eventFilter(Watched, Event);
   // A key the focused widget edits with (Ctrl+C in a find field, Delete in

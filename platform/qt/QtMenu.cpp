@@ -102,6 +102,10 @@ TQtMenuItemPeer::TQtMenuItemPeer(TMenuItem& AItem, QWidget* Container, QAction* 
     FMenu = new QMenu(Bar);
     FAction = FMenu->menuAction();
     Bar->insertAction(Before, FAction);
+    // A title's OnClick runs as its menu drops down, so that the owner can
+    // grey out or check its items first.
+    TMenuItem* Item = &FItem;
+    QObject::connect(FMenu, &QMenu::aboutToShow, FMenu, [Item] { DispatchFromQt([Item] { Item->Click(); }); });
   } else {
     FAction = new QAction(Container);
     Container->insertAction(Before, FAction);
