@@ -3,6 +3,7 @@
 #include <QTextBoundaryFinder>
 
 #include "TextBuffer.h"
+#include "TextSearch.h"
 #include "Utf8.h"
 
 namespace orvane {
@@ -14,6 +15,45 @@ namespace {
 constexpr size_t WindowBytes = 2048;
 
 bool IsBlank(QChar C) { return C.isSpace(); }
+
+// A Replace All's edits are told to the view in runs of nearby edits, each
+// as one change, instead of once an edit: a run ends before unchanged text
+// longer than RunGap, or once its old text passes RunBytes.
+constexpr size_t RunGap = 64 * 1024;
+constexpr size_t RunBytes = 1u << 20;
+// A single edit removing more than this, beyond undo, is told in blocks.
+constexpr size_t RemoveBlock = 4u << 20;
+
+// The numbers of a Replace All's step: 7 bits a byte, the high bit set on
+// all bytes but the last.
+void PutNumber(std::string& Out, size_t Value) {
+  while (Value >= 0x80) {
+    Out += static_cast<char>(0x80 | (Value & 0x7F));
+    Value >>= 7;
+  }
+  Out += static_cast<char>(Value);
+}
+
+size_t NumberBytes(size_t Value) {
+  size_t Bytes = 1;
+  while (Value >= 0x80) {
+    Value >>= 7;
+    ++Bytes;
+  }
+  return Bytes;
+}
+
+size_t GetNumber(std::string_view In, size_t& At) {
+  size_t Value = 0;
+  for (int Shift = 0; At < In.size(); Shift += 7) {
+    const auto Byte = static_cast<unsigned char>(In[At++]);
+    Value |= static_cast<size_t>(Byte & 0x7F) << Shift;
+    if (!(Byte & 0x80)) break;
+  }
+  return Value;
+}
+
+size_t CountBreaks(std::string_view Text) { return static_cast<size_t>(std::count(Text.begin(), Text.end(), '\n')); }
 
 }  // namespace
 
@@ -255,7 +295,7 @@ void TQtEditModel::Edit(size_t Pos, size_t Length, std::string_view Value, TQtEd
     FSteps.back().Inserted += Value;
     FUndoBytes += Value.size();
   } else {
-    FSteps.push_back({Pos, FBuffer->Span(Pos, Length), std::string(Value), FCaret, FAnchor, Typing});
+    FSteps.push_back({Pos, FBuffer->Span(Pos, Length), std::string(Value), FCaret, FAnchor, Typing, nullptr});
     FUndoBytes += FSteps.back().Bytes();
   }
   FUndoCount = FSteps.size();
@@ -271,19 +311,210 @@ void TQtEditModel::Edit(size_t Pos, size_t Length, std::string_view Value, TQtEd
 // inserts that a step keeps; and what it removes is told a block at a time,
 // so that deleting or replacing a selection of gigabytes never copies it.
 void TQtEditModel::EditBeyondUndo(size_t Pos, size_t Length, std::string_view Value) {
+  ClearHistory();
+  RemoveInBlocks(Pos, Length);
+  if (!Value.empty()) Apply(Pos, std::string_view(), Value);
+  FCaret = FAnchor = Pos + Value.size();
+  FMergeTyping = false;
+}
+
+// Replace All -------------------------------------------------------------------
+
+// Tells a pass of edits along the text (each at or after the previous
+// one's end, its Pos in the edited text's terms) as a few changes: each
+// run of nearby edits as one, its old text rebuilt from the unchanged bytes
+// between them and what they removed. Each is told once its edits are
+// made, the text after it still the old one, as one edit would leave it.
+class TQtEditModel::TNotifier {
+ public:
+  explicit TNotifier(TQtEditModel& Model) : FModel(Model) {}
+  ~TNotifier() { Flush(); }
+  bool Listening() const { return static_cast<bool>(FModel.OnTextChanged); }
+  // After Removed at Pos became Inserted bytes.
+  void Edited(size_t Pos, std::string_view Removed, size_t Inserted) {
+    if (!Listening()) return;
+    if (FOpen && (Pos - FEnd > RunGap || FOld.size() > RunBytes)) Flush();
+    if (!FOpen) {
+      FOpen = true;
+      FStart = FEnd = Pos;
+      FOld.clear();
+    }
+    for (const TTextPiece& Piece : FModel.FBuffer->Pieces(FEnd, Pos - FEnd)) FOld += Piece.Text;
+    FOld += Removed;
+    FEnd = Pos + Inserted;
+  }
+  void Flush() {
+    if (!FOpen) return;
+    FOpen = false;
+    if (FModel.OnTextChanged) FModel.OnTextChanged(FStart, FOld, FEnd - FStart);
+  }
+
+ private:
+  TQtEditModel& FModel;
+  bool FOpen = false;
+  size_t FStart = 0, FEnd = 0;
+  std::string FOld;
+};
+
+void TQtReplaceAllCost::Add(const TTextEdit& Edit) {
+  FNumbers +=
+      NumberBytes(Edit.Pos - std::min(Edit.Pos, FEnd)) + NumberBytes(Edit.Removed) + NumberBytes(Edit.Inserted.size());
+  FEnd = Edit.Pos + Edit.Removed;
+  FRemoved += Edit.Removed;
+  FInserted += Edit.Inserted.size();
+  ++FEdits;
+}
+
+void TQtEditModel::ClearHistory() {
   FSteps.clear();
   FUndoCount = 0;
   FUndoBytes = 0;
   FSavePoint = NoSavePoint;
-  constexpr size_t Block = 4u << 20;
+}
+
+void TQtEditModel::RemoveInBlocks(size_t Pos, size_t Length) {
   for (size_t End = Pos + Length; End > Pos;) {
-    const size_t From = End - Pos > Block ? std::max(Pos, StartOfCodePoint(End - Block)) : Pos;
+    const size_t From = End - Pos > RemoveBlock ? std::max(Pos, StartOfCodePoint(End - RemoveBlock)) : Pos;
     Apply(From, FBuffer->Substr(From, End - From), std::string_view());
     End = From;
   }
-  if (!Value.empty()) Apply(Pos, std::string_view(), Value);
-  FCaret = FAnchor = Pos + Value.size();
+}
+
+TQtEditModel::TReplaceAllResult TQtEditModel::ReplaceAll(const TTextSearch& Search, std::string_view Replacement,
+                                                         bool Undoable) {
+  TReplaceAllResult Result;
+  if (!FBuffer) return Result;
+  auto Group = std::make_unique<TGroup>();
+  const size_t CaretBefore = FCaret, AnchorBefore = FAnchor;
+  // The caret follows its text; inside a match, to its end. It is in the original text's terms until an edit at or
+  // after it places it.
+  struct TSpot {
+    size_t Pos;
+    bool Placed = false;
+  } Caret{FCaret};
+  const auto Follow = [](TSpot& Spot, size_t OldPos, size_t Removed, size_t NewPos, size_t Inserted) {
+    if (Spot.Placed) return;
+    if (Spot.Pos <= OldPos) {
+      Spot = {Spot.Pos + NewPos - OldPos, true};
+    } else if (Spot.Pos < OldPos + Removed) {
+      Spot = {NewPos + Inserted, true};
+    }
+  };
+  bool Started = false;
+  ptrdiff_t Shift = 0;  // the edited text's length less the original's, so far
+  size_t End = 0;       // the previous edit's end, in the edited text
+  TBufferTextSource Source(*FBuffer);
+  {
+    TNotifier Notifier(*this);
+    const auto Sink = [&](const TTextEdit& Edit) {
+      if (!Started) {
+        // As any edit does: the undone steps go, and the save point with them.
+        Started = true;
+        if (Undoable) {
+          while (FSteps.size() > FUndoCount) {
+            FUndoBytes -= FSteps.back().Bytes();
+            FSteps.pop_back();
+          }
+          if (FSavePoint != NoSavePoint && FSavePoint > FUndoCount) FSavePoint = NoSavePoint;
+        } else {
+          ClearHistory();
+        }
+      }
+      const size_t OldPos = static_cast<size_t>(static_cast<ptrdiff_t>(Edit.Pos) - Shift);
+      Follow(Caret, OldPos, Edit.Removed, Edit.Pos, Edit.Inserted.size());
+      Shift += static_cast<ptrdiff_t>(Edit.Inserted.size()) - static_cast<ptrdiff_t>(Edit.Removed);
+      if (Undoable && Group->Bytes() + Edit.Removed > FUndoLimit) {
+        // It would not fit after all: beyond undo, as a larger edit is.
+        Undoable = false;
+        Group.reset();
+        ClearHistory();
+      }
+      if (Undoable) {
+        TTextSpan Removed = FBuffer->Span(Edit.Pos, Edit.Removed);
+        FBuffer->Replace(Edit.Pos, Edit.Removed, Edit.Inserted);
+        Notifier.Edited(Edit.Pos, Removed.Text, Edit.Inserted.size());
+        PutNumber(Group->Edits, Edit.Pos - End);
+        PutNumber(Group->Edits, Edit.Inserted.size());
+        PutNumber(Group->Edits, Edit.Removed);
+        for (const TBreakRecord& Break : Removed.Breaks)
+          Group->OutBreaks.push_back({Group->OutLines + Break.Line, Break.Break});
+        Group->OutLines += CountBreaks(Removed.Text);
+        Group->Out += Removed.Text;
+      } else if (Edit.Removed > RemoveBlock && Notifier.Listening()) {
+        Notifier.Flush();
+        RemoveInBlocks(Edit.Pos, Edit.Removed);
+        if (!Edit.Inserted.empty()) Apply(Edit.Pos, std::string_view(), Edit.Inserted);
+      } else {
+        const std::string Removed = Notifier.Listening() ? FBuffer->Substr(Edit.Pos, Edit.Removed) : std::string();
+        FBuffer->Replace(Edit.Pos, Edit.Removed, Edit.Inserted);
+        Notifier.Edited(Edit.Pos, Removed, Edit.Inserted.size());
+      }
+      End = Edit.Pos + Edit.Inserted.size();
+    };
+    TReplaceAllRun Run(Search, Source, std::string(Replacement), TReplaceAllRun::TTarget::InPlace, Sink);
+    while (!Run.Step(SIZE_MAX)) {
+    }
+    Result.Replaced = Run.Replaced();
+    Result.Error = Run.Error();
+  }
+  if (!Started) return Result;
+  const auto Final = [&](const TSpot& Spot) {
+    return Spot.Placed ? Spot.Pos : static_cast<size_t>(static_cast<ptrdiff_t>(Spot.Pos) + Shift);
+  };
+  FCaret = Final(Caret);
+  FAnchor = FCaret;  // a selection over replaced text would mean nothing
   FMergeTyping = false;
+  if (Undoable) {
+    Group->CaretAfter = FCaret;
+    FSteps.push_back({0, {}, {}, CaretBefore, AnchorBefore, false, std::move(Group)});
+    FUndoBytes += FSteps.back().Bytes();
+    FUndoCount = FSteps.size();
+    Trim();
+  }
+  return Result;
+}
+
+// See TGroup: one pass along the text, each edit's bytes traded for Out's.
+void TQtEditModel::SwapGroup(TGroup& Group) {
+  std::string Edits, Out;
+  TBreakRecords OutBreaks;
+  size_t OutLines = 0;
+  Edits.reserve(Group.Edits.size());
+  Out.reserve(Group.Out.size());
+  TNotifier Notifier(*this);
+  size_t At = 0, OutAt = 0, Pos = 0;
+  auto Breaks = Group.OutBreaks.begin();
+  size_t LinesBefore = 0;  // the "\n" bytes in Group.Out before OutAt
+  while (At < Group.Edits.size()) {
+    const size_t Gap = GetNumber(Group.Edits, At), InDoc = GetNumber(Group.Edits, At),
+                 Outside = GetNumber(Group.Edits, At);
+    Pos += Gap;
+    TTextSpan Taken = FBuffer->Span(Pos, InDoc);
+    const std::string_view Back = std::string_view(Group.Out).substr(OutAt, Outside);
+    const size_t BackLines = CountBreaks(Back);
+    if (Breaks != Group.OutBreaks.end() && Breaks->Line < LinesBefore + BackLines) {
+      TTextSpan Value{std::string(Back), {}};
+      for (; Breaks != Group.OutBreaks.end() && Breaks->Line < LinesBefore + BackLines; ++Breaks)
+        Value.Breaks.push_back({Breaks->Line - LinesBefore, Breaks->Break});
+      FBuffer->Replace(Pos, InDoc, Value);
+    } else {
+      FBuffer->Replace(Pos, InDoc, Back);
+    }
+    Notifier.Edited(Pos, Taken.Text, Outside);
+    LinesBefore += BackLines;
+    OutAt += Outside;
+    PutNumber(Edits, Gap);
+    PutNumber(Edits, Outside);
+    PutNumber(Edits, InDoc);
+    for (const TBreakRecord& Break : Taken.Breaks) OutBreaks.push_back({OutLines + Break.Line, Break.Break});
+    OutLines += CountBreaks(Taken.Text);
+    Out += Taken.Text;
+    Pos += Outside;
+  }
+  Group.Edits = std::move(Edits);
+  Group.Out = std::move(Out);
+  Group.OutBreaks = std::move(OutBreaks);
+  Group.OutLines = OutLines;
 }
 
 void TQtEditModel::Apply(size_t Pos, std::string_view Removed, std::string_view Value) {
@@ -313,8 +544,14 @@ void TQtEditModel::Trim() {
 
 bool TQtEditModel::Undo() {
   if (!FBuffer || !CanUndo()) return false;
-  const TStep& Step = FSteps[--FUndoCount];
-  Apply(Step.Pos, Step.Inserted, Step.Removed);
+  TStep& Step = FSteps[--FUndoCount];
+  if (Step.Group) {
+    FUndoBytes -= Step.Bytes();
+    SwapGroup(*Step.Group);
+    FUndoBytes += Step.Bytes();
+  } else {
+    Apply(Step.Pos, Step.Inserted, Step.Removed);
+  }
   FCaret = Step.CaretBefore;
   FAnchor = Step.AnchorBefore;
   FMergeTyping = false;
@@ -323,9 +560,16 @@ bool TQtEditModel::Undo() {
 
 bool TQtEditModel::Redo() {
   if (!FBuffer || !CanRedo()) return false;
-  const TStep& Step = FSteps[FUndoCount++];
-  Apply(Step.Pos, Step.Removed.Text, Step.Inserted);
-  FCaret = FAnchor = Step.Pos + Step.Inserted.size();
+  TStep& Step = FSteps[FUndoCount++];
+  if (Step.Group) {
+    FUndoBytes -= Step.Bytes();
+    SwapGroup(*Step.Group);
+    FUndoBytes += Step.Bytes();
+    FCaret = FAnchor = Step.Group->CaretAfter;
+  } else {
+    Apply(Step.Pos, Step.Removed.Text, Step.Inserted);
+    FCaret = FAnchor = Step.Pos + Step.Inserted.size();
+  }
   FMergeTyping = false;
   return true;
 }
