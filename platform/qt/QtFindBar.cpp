@@ -364,8 +364,9 @@ void TQtFindBar::FindDone() {
   const std::unique_ptr<TFindRun> Run = std::move(FFind);
   if (const auto& Match = Run->Match()) {
     FWrapped = Run->Wrapped();
-    FLastPattern = FromQString(FFindText->text());
     SelectMatch(Match->Start, Match->End);
+    // Typing on after a find next searches on from the match it found.
+    if (FFindKind != TFindKind::AsYouType) FOrigin = Match->Start;
   } else if (!Run->Error().empty()) {
     FError = Run->Error();
   } else {

@@ -127,8 +127,7 @@ class TQtFindBar : public QWidget {
   std::unique_ptr<TTextSource> FSource;
   const void* FSourceBuffer = nullptr;
   TTextSearch FSearch;
-  bool FPrepared = false;    // FSearch holds the field's text and options
-  std::string FLastPattern;  // found last, for F3 with the bar closed
+  bool FPrepared = false;  // FSearch holds the field's text and options
   // Where searching as you type starts: the selection's start when the
   // user last placed it.
   size_t FOrigin = 0;

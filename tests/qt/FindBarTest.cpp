@@ -277,6 +277,23 @@ TEST_F(TFindBarTest, OpensWithTheSelectionOrTheWordAtTheCaret) {
   EXPECT_FALSE(Child<QLineEdit>("replaceText")->isVisible());
 }
 
+// Typing searches from where the caret was, or from the match a find next
+// went to last.
+TEST_F(TFindBarTest, TypingOnSearchesFromTheMatchFoundLast) {
+  Load("ab abc abc");
+  Bar->OpenFind();
+  SetPattern("ab");
+  EXPECT_EQ(Selection(), TRange(0, 2));
+  QTest::keyClick(FindText(), Qt::Key_Return);
+  QTest::keyClick(FindText(), Qt::Key_Return);
+  EXPECT_EQ(Selection(), TRange(7, 9));
+  Type(FindText(), "c");
+  EXPECT_EQ(Selection(), TRange(7, 10));
+  View->SetCaretPosition(1);  // the user's caret: from there again
+  SetPattern("abc");
+  EXPECT_EQ(Selection(), TRange(3, 6));
+}
+
 // Escape stops the search, takes the marks away and gives the keyboard
 // back to the text; F3 then goes on with the last text, the bar closed.
 TEST_F(TFindBarTest, EscapeClosesAndF3GoesOnWithTheLastText) {
