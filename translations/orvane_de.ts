@@ -108,6 +108,159 @@ Soll die Datei ersetzt werden?</translation>
     </message>
 </context>
 <context>
+    <name>orvane::TQtFindBar</name>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="92"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="93"/>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="101"/>
+        <source>Find previous (Shift+F3)</source>
+        <translation>Vorheriges suchen (Umschalt+F3)</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="102"/>
+        <source>Find previous</source>
+        <translation>Vorheriges suchen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="106"/>
+        <source>Find next (F3)</source>
+        <translation>Nächstes suchen (F3)</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="107"/>
+        <source>Find next</source>
+        <translation>Nächstes suchen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="108"/>
+        <source>Match case</source>
+        <translation>Groß-/Kleinschreibung beachten</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="110"/>
+        <source>Whole words</source>
+        <translation>Ganze Wörter</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="112"/>
+        <source>Regular expression</source>
+        <translation>Regulärer Ausdruck</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="125"/>
+        <source>Close (Escape)</source>
+        <translation>Schließen (Esc)</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="126"/>
+        <source>Close the find bar</source>
+        <translation>Suchleiste schließen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="131"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="132"/>
+        <source>Replace with</source>
+        <translation>Ersetzen durch</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="137"/>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="139"/>
+        <source>Replace &amp;&amp; Find</source>
+        <translation>Ersetzen &amp;&amp; suchen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="141"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="557"/>
+        <source>Replace All</source>
+        <translation>Alle ersetzen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="428"/>
+        <source>Searching… %1%</source>
+        <translation>Suche … %1 %</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="432"/>
+        <source>Not found</source>
+        <translation>Nicht gefunden</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="438"/>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="442"/>
+        <source>1 match</source>
+        <translation>1 Treffer</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="443"/>
+        <source>%1 matches</source>
+        <translation>%1 Treffer</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="445"/>
+        <source>Counting… %1%</source>
+        <translation>Zähle … %1 %</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="448"/>
+        <source>Wrapped to the bottom</source>
+        <translation>Vom Ende her fortgesetzt</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="448"/>
+        <source>Wrapped to the top</source>
+        <translation>Vom Anfang an fortgesetzt</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="449"/>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="524"/>
+        <source>Replaced</source>
+        <translation>Ersetzt</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="558"/>
+        <source>Replacing every match changes more text than the undo history keeps, so it can&apos;t be undone.
+
+Replace them all anyway?</source>
+        <translation>Alle Treffer zu ersetzen ändert mehr Text, als der Rückgängig-Verlauf fasst; es lässt sich daher nicht rückgängig machen.
+
+Trotzdem alle ersetzen?</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="575"/>
+        <source>%1 replaced</source>
+        <translation>%1 ersetzt</translation>
+    </message>
+</context>
+<context>
+    <name>orvane::TQtGoToLine</name>
+    <message>
+        <location filename="../platform/qt/QtGoToLine.cpp" line="36"/>
+        <source>Go to Line</source>
+        <translation>Gehe zu Zeile</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtGoToLine.cpp" line="45"/>
+        <source>Line (%1–%2):</source>
+        <translation>Zeile (%1–%2):</translation>
+    </message>
+</context>
+<context>
     <name>orvane::TQtTextView</name>
     <message>
         <location filename="../platform/qt/QtTextView.cpp" line="71"/>
@@ -115,42 +268,42 @@ Soll die Datei ersetzt werden?</translation>
         <translation>Dokument</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="889"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="913"/>
         <source>&amp;Undo</source>
         <translation>&amp;Rückgängig</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="890"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="914"/>
         <source>&amp;Redo</source>
         <translation>&amp;Wiederherstellen</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="892"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="916"/>
         <source>Cu&amp;t</source>
         <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="893"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="917"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="894"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="918"/>
         <source>&amp;Paste</source>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="895"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="919"/>
         <source>Delete</source>
         <translation>Löschen</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="898"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="922"/>
         <source>Select All</source>
         <translation>Alles auswählen</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="900"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="924"/>
         <source>&amp;Wrap Lines</source>
         <translation>Zeilen &amp;umbrechen</translation>
     </message>
