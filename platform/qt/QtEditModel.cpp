@@ -328,7 +328,14 @@ void TQtEditModel::EditBeyondUndo(size_t Pos, size_t Length, std::string_view Va
 class TQtEditModel::TNotifier {
  public:
   explicit TNotifier(TQtEditModel& Model) : FModel(Model) {}
-  ~TNotifier() { Flush(); }
+  // Normally flushed already; when an error cut the pass short, its edits
+  // are still told, but a failure to tell them can't add to that error.
+  ~TNotifier() {
+    try {
+      Flush();
+    } catch (...) {
+    }
+  }
   bool Listening() const { return static_cast<bool>(FModel.OnTextChanged); }
   // After Removed at Pos became Inserted bytes.
   void Edited(size_t Pos, std::string_view Removed, size_t Inserted) {
@@ -452,7 +459,20 @@ TQtEditModel::TReplaceAllResult TQtEditModel::ReplaceAll(const TTextSearch& Sear
       End = Edit.Pos + Edit.Inserted.size();
     };
     TReplaceAllRun Run(Search, Source, std::string(Replacement), TReplaceAllRun::TTarget::InPlace, Sink);
-    while (!Run.Step(SIZE_MAX)) {
+    try {
+      while (!Run.Step(SIZE_MAX)) {
+      }
+      Notifier.Flush();
+    } catch (...) {
+      // Out of memory half-way: the text holds what was replaced, but no
+      // step can say how to undo it, so no step before it may be undone
+      // either.
+      if (Started) {
+        ClearHistory();
+        FCaret = FAnchor = std::min(FCaret, FBuffer->Size());
+        FMergeTyping = false;
+      }
+      throw;
     }
     Result.Replaced = Run.Replaced();
     Result.Error = Run.Error();
@@ -472,6 +492,20 @@ TQtEditModel::TReplaceAllResult TQtEditModel::ReplaceAll(const TTextSearch& Sear
     Trim();
   }
   return Result;
+}
+
+void TQtEditModel::SwapStep(TStep& Step) {
+  FUndoBytes -= Step.Bytes();
+  try {
+    SwapGroup(*Step.Group);
+  } catch (...) {
+    // Half swapped, the step no longer matches the text: no undo can be
+    // trusted any more, but the text is whole.
+    ClearHistory();
+    FCaret = FAnchor = std::min(FCaret, FBuffer->Size());
+    throw;
+  }
+  FUndoBytes += Step.Bytes();
 }
 
 // See TGroup: one pass along the text, each edit's bytes traded for Out's.
@@ -511,6 +545,7 @@ void TQtEditModel::SwapGroup(TGroup& Group) {
     Out += Taken.Text;
     Pos += Outside;
   }
+  Notifier.Flush();
   Group.Edits = std::move(Edits);
   Group.Out = std::move(Out);
   Group.OutBreaks = std::move(OutBreaks);
@@ -546,9 +581,7 @@ bool TQtEditModel::Undo() {
   if (!FBuffer || !CanUndo()) return false;
   TStep& Step = FSteps[--FUndoCount];
   if (Step.Group) {
-    FUndoBytes -= Step.Bytes();
-    SwapGroup(*Step.Group);
-    FUndoBytes += Step.Bytes();
+    SwapStep(Step);
   } else {
     Apply(Step.Pos, Step.Inserted, Step.Removed);
   }
@@ -562,9 +595,7 @@ bool TQtEditModel::Redo() {
   if (!FBuffer || !CanRedo()) return false;
   TStep& Step = FSteps[FUndoCount++];
   if (Step.Group) {
-    FUndoBytes -= Step.Bytes();
-    SwapGroup(*Step.Group);
-    FUndoBytes += Step.Bytes();
+    SwapStep(Step);
     FCaret = FAnchor = Step.Group->CaretAfter;
   } else {
     Apply(Step.Pos, Step.Removed.Text, Step.Inserted);

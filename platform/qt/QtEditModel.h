@@ -146,6 +146,8 @@ class TQtEditModel {
   };
   class TNotifier;
   void SwapGroup(TGroup& Group);
+  struct TStep;
+  void SwapStep(TStep& Step);
   void ClearHistory();
   // Length bytes at Pos removed a block at a time, each block told.
   void RemoveInBlocks(size_t Pos, size_t Length);

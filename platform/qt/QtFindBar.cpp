@@ -56,6 +56,18 @@ class TBusyCursor {
   bool FOn = true;
 };
 
+// While the bar moves the caret itself, which the owner tells it of too.
+class TOwnMove {
+ public:
+  explicit TOwnMove(bool& Flag) : FFlag(Flag) { FFlag = true; }
+  ~TOwnMove() { FFlag = false; }
+  TOwnMove(const TOwnMove&) = delete;
+  TOwnMove& operator=(const TOwnMove&) = delete;
+
+ private:
+  bool& FFlag;
+};
+
 }  // namespace
 
 // Grapheme clusters as the view's caret steps over them, so that a match
@@ -377,9 +389,10 @@ void TQtFindBar::FindDone() {
 }
 
 void TQtFindBar::SelectMatch(size_t Start, size_t End) {
-  FMovingCaret = true;
-  FView.SelectRange(Start, End);
-  FMovingCaret = false;
+  {
+    const TOwnMove Own(FMovingCaret);
+    FView.SelectRange(Start, End);
+  }
   FCurrent = {Start, End};
 }
 
@@ -515,9 +528,10 @@ void TQtFindBar::ReplaceCurrent(bool ThenFind) {
   std::optional<TTextMatch> Match;
   if (!SelectionIsMatch(Match)) return StartFind(TFindKind::Next);
   const std::string With = FSearch.Expand(*Source(), *Match, FromQString(FReplaceText->text()));
-  FMovingCaret = true;
-  FView.ReplaceRange(Match->Start, Match->End, With);
-  FMovingCaret = false;
+  {
+    const TOwnMove Own(FMovingCaret);
+    FView.ReplaceRange(Match->Start, Match->End, With);
+  }
   if (ThenFind) {
     StartFind(TFindKind::Next);
   } else {
@@ -563,12 +577,11 @@ void TQtFindBar::ReplaceAll() {
   TQtEditModel::TReplaceAllResult Result;
   {
     TBusyCursor Working;
-    FMovingCaret = true;
+    const TOwnMove Own(FMovingCaret);
     FView.RunEdit([&](TQtEditModel& Model) {
       Result = Model.ReplaceAll(FSearch, With, Undoable);
       return Result.Replaced > 0;
     });
-    FMovingCaret = false;
   }
   FOrigin = FView.SelectionStart();
   FError = Result.Error;
