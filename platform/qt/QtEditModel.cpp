@@ -389,109 +389,188 @@ void TQtEditModel::RemoveInBlocks(size_t Pos, size_t Length) {
 
 TQtEditModel::TReplaceAllResult TQtEditModel::ReplaceAll(const TTextSearch& Search, std::string_view Replacement,
                                                          bool Undoable) {
-  TReplaceAllResult Result;
-  if (!FBuffer) return Result;
-  auto Group = std::make_unique<TGroup>();
-  const size_t CaretBefore = FCaret, AnchorBefore = FAnchor;
-  // The caret follows its text; inside a match, to its end. It is in the original text's terms until an edit at or
-  // after it places it.
-  struct TSpot {
-    size_t Pos;
-    bool Placed = false;
-  } Caret{FCaret};
-  const auto Follow = [](TSpot& Spot, size_t OldPos, size_t Removed, size_t NewPos, size_t Inserted) {
-    if (Spot.Placed) return;
-    if (Spot.Pos <= OldPos) {
-      Spot = {Spot.Pos + NewPos - OldPos, true};
-    } else if (Spot.Pos < OldPos + Removed) {
-      Spot = {NewPos + Inserted, true};
-    }
-  };
-  bool Started = false;
+  const std::unique_ptr<TReplaceAll> Run = BeginReplaceAll(Search, Replacement, Undoable);
+  while (!Run->Step(SIZE_MAX)) {
+  }
+  return Run->Finish();
+}
+
+std::unique_ptr<TQtEditModel::TReplaceAll> TQtEditModel::BeginReplaceAll(const TTextSearch& Search,
+                                                                         std::string_view Replacement, bool Undoable) {
+  return std::unique_ptr<TReplaceAll>(new TReplaceAll(*this, Search, Replacement, Undoable));
+}
+
+class TQtEditModel::TReplaceAll::TImpl {
+ public:
+  TImpl(TQtEditModel& Model, const TTextSearch& Search, std::string_view Replacement, TReplaceAll& Owner)
+      : Source(*Model.FBuffer),
+        Notifier(Model),
+        Run(Search, Source, std::string(Replacement), TReplaceAllRun::TTarget::InPlace,
+            [&Owner](const TTextEdit& Edit) { Owner.Edit(Edit); }),
+        CaretBefore(Model.FCaret),
+        AnchorBefore(Model.FAnchor),
+        Caret(Model.FCaret) {}
+
+  TBufferTextSource Source;
+  TNotifier Notifier;
+  TReplaceAllRun Run;
+  std::unique_ptr<TGroup> Group = std::make_unique<TGroup>();
+  size_t CaretBefore, AnchorBefore;
+  // The caret follows its text; inside a match, to its end. It is in the
+  // original text's terms until an edit at or after it places it.
+  size_t Caret;
+  bool CaretPlaced = false;
   ptrdiff_t Shift = 0;  // the edited text's length less the original's, so far
   size_t End = 0;       // the previous edit's end, in the edited text
-  TBufferTextSource Source(*FBuffer);
-  {
-    TNotifier Notifier(*this);
-    const auto Sink = [&](const TTextEdit& Edit) {
-      if (!Started) {
-        // As any edit does: the undone steps go, and the save point with them.
-        Started = true;
-        if (Undoable) {
-          while (FSteps.size() > FUndoCount) {
-            FUndoBytes -= FSteps.back().Bytes();
-            FSteps.pop_back();
-          }
-          if (FSavePoint != NoSavePoint && FSavePoint > FUndoCount) FSavePoint = NoSavePoint;
-        } else {
-          ClearHistory();
-        }
-      }
-      const size_t OldPos = static_cast<size_t>(static_cast<ptrdiff_t>(Edit.Pos) - Shift);
-      Follow(Caret, OldPos, Edit.Removed, Edit.Pos, Edit.Inserted.size());
-      Shift += static_cast<ptrdiff_t>(Edit.Inserted.size()) - static_cast<ptrdiff_t>(Edit.Removed);
-      if (Undoable && Group->Bytes() + Edit.Removed > FUndoLimit) {
-        // It would not fit after all: beyond undo, as a larger edit is.
-        Undoable = false;
-        Group.reset();
-        ClearHistory();
-      }
-      if (Undoable) {
-        TTextSpan Removed = FBuffer->Span(Edit.Pos, Edit.Removed);
-        FBuffer->Replace(Edit.Pos, Edit.Removed, Edit.Inserted);
-        Notifier.Edited(Edit.Pos, Removed.Text, Edit.Inserted.size());
-        PutNumber(Group->Edits, Edit.Pos - End);
-        PutNumber(Group->Edits, Edit.Inserted.size());
-        PutNumber(Group->Edits, Edit.Removed);
-        for (const TBreakRecord& Break : Removed.Breaks)
-          Group->OutBreaks.push_back({Group->OutLines + Break.Line, Break.Break});
-        Group->OutLines += CountBreaks(Removed.Text);
-        Group->Out += Removed.Text;
-      } else if (Edit.Removed > RemoveBlock && Notifier.Listening()) {
-        Notifier.Flush();
-        RemoveInBlocks(Edit.Pos, Edit.Removed);
-        if (!Edit.Inserted.empty()) Apply(Edit.Pos, std::string_view(), Edit.Inserted);
-      } else {
-        const std::string Removed = Notifier.Listening() ? FBuffer->Substr(Edit.Pos, Edit.Removed) : std::string();
-        FBuffer->Replace(Edit.Pos, Edit.Removed, Edit.Inserted);
-        Notifier.Edited(Edit.Pos, Removed, Edit.Inserted.size());
-      }
-      End = Edit.Pos + Edit.Inserted.size();
-    };
-    TReplaceAllRun Run(Search, Source, std::string(Replacement), TReplaceAllRun::TTarget::InPlace, Sink);
-    try {
-      while (!Run.Step(SIZE_MAX)) {
-      }
-      Notifier.Flush();
-    } catch (...) {
-      // Out of memory half-way: the text holds what was replaced, but no
-      // step can say how to undo it, so no step before it may be undone
-      // either.
-      if (Started) {
-        ClearHistory();
-        FCaret = FAnchor = std::min(FCaret, FBuffer->Size());
-        FMergeTyping = false;
-      }
-      throw;
+};
+
+TQtEditModel::TReplaceAll::TReplaceAll(TQtEditModel& Model, const TTextSearch& Search, std::string_view Replacement,
+                                       bool Undoable)
+    : FModel(Model), FUndoable(Undoable) {
+  if (!Model.FBuffer) {
+    FEnded = true;
+    return;
+  }
+  FImpl = std::make_unique<TImpl>(Model, Search, Replacement, *this);
+  // Meanwhile the caret waits where every text has a place.
+  Model.FCaret = Model.FAnchor = 0;
+  Model.FMergeTyping = false;
+}
+
+TQtEditModel::TReplaceAll::~TReplaceAll() {
+  if (FEnded) return;
+  try {
+    Cancel();
+  } catch (...) {
+    // Cancel has left the text whole and the history dropped.
+  }
+}
+
+double TQtEditModel::TReplaceAll::Progress() const {
+  if (!FImpl) return 1.0;
+  const size_t Size = std::max<size_t>(1, FModel.FBuffer->Size());
+  return std::min(1.0, static_cast<double>(FImpl->Run.Progress()) / static_cast<double>(Size));
+}
+
+bool TQtEditModel::TReplaceAll::Step(size_t Budget) {
+  if (FEnded) return true;
+  try {
+    const bool Done = FImpl->Run.Step(Budget);
+    FImpl->Notifier.Flush();
+    return Done;
+  } catch (...) {
+    Fail();
+    throw;
+  }
+}
+
+// Out of memory half-way: the text holds what was replaced, but no step can
+// say how to undo it, so no step before it may be undone either.
+void TQtEditModel::TReplaceAll::Fail() {
+  FEnded = true;
+  if (FStarted) FModel.ClearHistory();
+  FModel.FCaret = FModel.FAnchor = std::min(FImpl->CaretBefore, FModel.FBuffer->Size());
+  FImpl.reset();
+}
+
+void TQtEditModel::TReplaceAll::Edit(const TTextEdit& Edit) {
+  TQtEditModel& M = FModel;
+  TImpl& I = *FImpl;
+  if (!FStarted) {
+    FStarted = true;
+    if (!FUndoable) M.ClearHistory();
+  }
+  if (!I.CaretPlaced) {
+    const size_t OldPos = static_cast<size_t>(static_cast<ptrdiff_t>(Edit.Pos) - I.Shift);
+    if (I.Caret <= OldPos) {
+      I.Caret = I.Caret + Edit.Pos - OldPos;
+      I.CaretPlaced = true;
+    } else if (I.Caret < OldPos + Edit.Removed) {
+      I.Caret = Edit.Pos + Edit.Inserted.size();
+      I.CaretPlaced = true;
     }
-    Result.Replaced = Run.Replaced();
-    Result.Error = Run.Error();
   }
-  if (!Started) return Result;
-  const auto Final = [&](const TSpot& Spot) {
-    return Spot.Placed ? Spot.Pos : static_cast<size_t>(static_cast<ptrdiff_t>(Spot.Pos) + Shift);
-  };
-  FCaret = Final(Caret);
-  FAnchor = FCaret;  // a selection over replaced text would mean nothing
-  FMergeTyping = false;
-  if (Undoable) {
-    Group->CaretAfter = FCaret;
-    FSteps.push_back({0, {}, {}, CaretBefore, AnchorBefore, false, std::move(Group)});
-    FUndoBytes += FSteps.back().Bytes();
-    FUndoCount = FSteps.size();
-    Trim();
+  I.Shift += static_cast<ptrdiff_t>(Edit.Inserted.size()) - static_cast<ptrdiff_t>(Edit.Removed);
+  if (FUndoable && I.Group->Bytes() + Edit.Removed > M.FUndoLimit) {
+    // It would not fit after all: beyond undo, as a larger edit is.
+    FUndoable = false;
+    I.Group.reset();
+    M.ClearHistory();
   }
+  if (FUndoable) {
+    TTextSpan Removed = M.FBuffer->Span(Edit.Pos, Edit.Removed);
+    M.FBuffer->Replace(Edit.Pos, Edit.Removed, Edit.Inserted);
+    I.Notifier.Edited(Edit.Pos, Removed.Text, Edit.Inserted.size());
+    TGroup& Group = *I.Group;
+    PutNumber(Group.Edits, Edit.Pos - I.End);
+    PutNumber(Group.Edits, Edit.Inserted.size());
+    PutNumber(Group.Edits, Edit.Removed);
+    for (const TBreakRecord& Break : Removed.Breaks)
+      Group.OutBreaks.push_back({Group.OutLines + Break.Line, Break.Break});
+    Group.OutLines += CountBreaks(Removed.Text);
+    Group.Out += Removed.Text;
+  } else if (Edit.Removed > RemoveBlock && I.Notifier.Listening()) {
+    I.Notifier.Flush();
+    M.RemoveInBlocks(Edit.Pos, Edit.Removed);
+    if (!Edit.Inserted.empty()) M.Apply(Edit.Pos, std::string_view(), Edit.Inserted);
+  } else {
+    const std::string Removed = I.Notifier.Listening() ? M.FBuffer->Substr(Edit.Pos, Edit.Removed) : std::string();
+    M.FBuffer->Replace(Edit.Pos, Edit.Removed, Edit.Inserted);
+    I.Notifier.Edited(Edit.Pos, Removed, Edit.Inserted.size());
+  }
+  I.End = Edit.Pos + Edit.Inserted.size();
+}
+
+TQtEditModel::TReplaceAllResult TQtEditModel::TReplaceAll::Finish() {
+  if (FEnded) return {};
+  FEnded = true;
+  TQtEditModel& M = FModel;
+  TImpl& I = *FImpl;
+  TReplaceAllResult Result{I.Run.Replaced(), I.Run.Error()};
+  I.Notifier.Flush();
+  if (!FStarted) {
+    M.FCaret = I.CaretBefore;
+    M.FAnchor = I.AnchorBefore;
+  } else {
+    M.FCaret = M.FAnchor = I.CaretPlaced ? I.Caret : static_cast<size_t>(static_cast<ptrdiff_t>(I.Caret) + I.Shift);
+    if (FUndoable) {
+      // As any edit does: the undone steps go, and the save point with them.
+      while (M.FSteps.size() > M.FUndoCount) {
+        M.FUndoBytes -= M.FSteps.back().Bytes();
+        M.FSteps.pop_back();
+      }
+      if (M.FSavePoint != NoSavePoint && M.FSavePoint > M.FUndoCount) M.FSavePoint = NoSavePoint;
+      I.Group->CaretAfter = M.FCaret;
+      M.FSteps.push_back({0, {}, {}, I.CaretBefore, I.AnchorBefore, false, std::move(I.Group)});
+      M.FUndoBytes += M.FSteps.back().Bytes();
+      M.FUndoCount = M.FSteps.size();
+      M.Trim();
+    }
+  }
+  FImpl.reset();
   return Result;
+}
+
+void TQtEditModel::TReplaceAll::Cancel() {
+  if (FEnded) return;
+  if (!CanCancel()) {
+    Finish();
+    return;
+  }
+  FEnded = true;
+  TQtEditModel& M = FModel;
+  try {
+    FImpl->Notifier.Flush();
+    if (FStarted) M.SwapGroup(*FImpl->Group);
+  } catch (...) {
+    M.ClearHistory();
+    M.FCaret = M.FAnchor = std::min(FImpl->CaretBefore, M.FBuffer->Size());
+    FImpl.reset();
+    throw;
+  }
+  M.FCaret = FImpl->CaretBefore;
+  M.FAnchor = FImpl->AnchorBefore;
+  FImpl.reset();
 }
 
 void TQtEditModel::SwapStep(TStep& Step) {

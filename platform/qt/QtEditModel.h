@@ -116,6 +116,38 @@ class TQtEditModel {
   };
   TReplaceAllResult ReplaceAll(const TTextSearch& Search, std::string_view Replacement, bool Undoable = true);
 
+  // The same in steps, for a caller that runs it in slices with the window
+  // painting between them: after each Step the listener of OnTextChanged
+  // has been told every change so far, and the caret and the anchor wait at
+  // the text's start. Finish ends it, its edits one undo step; Cancel, or
+  // dropping it unfinished, puts the text back as it was, where it can
+  // (CanCancel: not once the history has gone).
+  class TReplaceAll {
+   public:
+    ~TReplaceAll();
+    TReplaceAll(const TReplaceAll&) = delete;
+    TReplaceAll& operator=(const TReplaceAll&) = delete;
+    // Works on about Budget bytes of text; true when done.
+    bool Step(size_t Budget);
+    // How far it has come, from 0 to 1.
+    double Progress() const;
+    bool CanCancel() const { return FUndoable || !FStarted; }
+    TReplaceAllResult Finish();
+    void Cancel();
+
+   private:
+    friend class TQtEditModel;
+    TReplaceAll(TQtEditModel& Model, const TTextSearch& Search, std::string_view Replacement, bool Undoable);
+    void Edit(const TTextEdit& Edit);
+    void Fail();
+    class TImpl;
+    TQtEditModel& FModel;
+    bool FUndoable, FStarted = false, FEnded = false;
+    std::unique_ptr<TImpl> FImpl;
+  };
+  std::unique_ptr<TReplaceAll> BeginReplaceAll(const TTextSearch& Search, std::string_view Replacement,
+                                               bool Undoable = true);
+
   size_t UndoLimit() const { return FUndoLimit; }
   void SetUndoLimit(size_t Value);
   size_t UndoBytes() const { return FUndoBytes; }

@@ -420,6 +420,14 @@ TEST_F(TReplaceAllTest, BeyondTheUndoLimitTheHistoryGoes) {
     EXPECT_EQ(Buffer.Text(), Expected);
     ExpectMirrored();
   }
+  // A match larger than a block of what is told: told a block at a time.
+  Load("a<" + std::string(9u << 20, 'x') + ">b<y>");
+  TSearchOptions Regex;
+  Regex.RegularExpression = true;
+  EXPECT_EQ(ReplaceAll("<[^>]*>", "[]", Regex, false).Replaced, 2u);
+  EXPECT_EQ(Buffer.Text(), "a[]b[]");
+  ExpectMirrored();
+  EXPECT_GE(Reports, 3u);
   // The cost said beforehand is what decides it.
   TTextSearch Search;
   ASSERT_TRUE(Search.Compile("abcdefghij", {}));
@@ -433,6 +441,60 @@ TEST_F(TReplaceAllTest, BeyondTheUndoLimitTheHistoryGoes) {
   EXPECT_EQ(Cost.Edits(), 1000u);
   EXPECT_GE(Cost.Bytes(), 10000u + 3000u);
   EXPECT_LT(Cost.Bytes(), 10000u + 5000u);
+}
+
+// In steps, as a window runs it between paints: after each step the
+// reports match the text; cancelled, or dropped, the text is as it was, the
+// history too; finished, one undo step.
+TEST_F(TReplaceAllTest, RunsInStepsThatCanBeCancelled) {
+  std::string Text;
+  for (int i = 0; i < 300; ++i) Text += "one two\nthree\n";
+  TBreakRecords Breaks;
+  for (size_t Line = 0; Line < 600; Line += 2) Breaks.push_back({Line, TLineBreak::CRLF});
+  TSearchOptions Regex;
+  Regex.RegularExpression = true;
+  TTextSearch Search;
+  ASSERT_TRUE(Search.Compile("two\\n", Regex));
+  for (const int Ending : {0, 1, 2}) {  // cancelled, dropped, finished
+    SCOPED_TRACE(Ending);
+    const std::string& Lf = Text;
+    Load(Lf, TLineBreak::LF, Breaks);
+    Model.SetCaret(Lf.size() - 3);
+    Model.InsertText("!");
+    Model.Undo();  // a step to redo, which Replace All drops only once it is done
+    auto Run = Model.BeginReplaceAll(Search, "2 ");
+    int Steps = 0;
+    while (!Run->Step(256) && ++Steps < 3) {
+      ExpectMirrored();
+      EXPECT_EQ(Model.Caret(), 0u);
+      EXPECT_GT(Run->Progress(), 0.0);
+      EXPECT_LT(Run->Progress(), 1.0);
+    }
+    EXPECT_TRUE(Run->CanCancel());
+    if (Ending == 0) Run->Cancel();
+    if (Ending < 2) {
+      Run.reset();
+      EXPECT_TRUE(Buffer.Equals(Lf));
+      EXPECT_EQ(Buffer.Breaks(), Breaks);
+      EXPECT_EQ(Model.Caret(), Lf.size() - 3);
+      EXPECT_TRUE(Model.CanRedo());
+    } else {
+      while (!Run->Step(256)) {
+      }
+      EXPECT_EQ(Run->Finish().Replaced, 300u);
+      EXPECT_FALSE(Model.CanRedo());
+      ASSERT_TRUE(Model.Undo());
+      EXPECT_TRUE(Buffer.Equals(Lf));
+      EXPECT_EQ(Buffer.Breaks(), Breaks);
+    }
+    ExpectMirrored();
+  }
+  // Beyond undo nothing can be put back once it has begun.
+  Load(Text);
+  auto Run = Model.BeginReplaceAll(Search, "2 ", false);
+  EXPECT_TRUE(Run->CanCancel());
+  Run->Step(256);
+  EXPECT_FALSE(Run->CanCancel());
 }
 
 TEST_F(TReplaceAllTest, NothingFoundChangesNothing) {
