@@ -18,9 +18,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "Progress.h"
 #include "QtEditModel.h"
 #include "QtPeers.h"
 #include "QtTextView.h"
+#include "SysUtils.h"
 #include "TextBuffer.h"
 
 namespace orvane {
@@ -42,27 +44,51 @@ unsigned char ByteAt(const TTextSource& Text, size_t Pos) {
   return static_cast<unsigned char>(Piece.Bytes[Pos - Piece.Start]);
 }
 
-// The cursor shows that the program is busy while it works in one go.
-class TBusyCursor {
+// Replace All's bytes of text a step: its count of what the undo step
+// would keep reads, its replacement edits and reads.
+constexpr size_t CostStepBytes = 1u << 20;
+constexpr size_t ReplaceStepBytes = 256u << 10;
+
+// Replace All's count first, in slices with progress, changing nothing.
+class TCostWork : public TSlicedWork {
  public:
-  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusyCursor() { Restore(); }
-  void Restore() {
-    if (FOn) QApplication::restoreOverrideCursor();
-    FOn = false;
+  TCostWork(const TTextSearch& Search, const TTextSource& Text, const std::string& With)
+      : FText(Text),
+        FRun(Search, Text, With, TReplaceAllRun::TTarget::Copy, [this](const TTextEdit& Edit) { FCost.Add(Edit); }) {}
+  bool Step() override { return !FRun.Step(CostStepBytes); }
+  double Progress() const override {
+    return FText.Size() == 0 ? 1.0 : static_cast<double>(FRun.Progress()) / static_cast<double>(FText.Size());
   }
+  const TQtReplaceAllCost& Cost() const { return FCost; }
+  const std::string& Error() const { return FRun.Error(); }
 
  private:
-  bool FOn = true;
+  const TTextSource& FText;
+  TQtReplaceAllCost FCost;
+  TReplaceAllRun FRun;
 };
 
-// While the bar moves the caret itself, which the owner tells it of too.
-class TOwnMove {
+// Then the replacement, in the model's steps: the window paints between
+// them but takes no input; a cancel puts the text back.
+class TReplaceWork : public TSlicedWork {
  public:
-  explicit TOwnMove(bool& Flag) : FFlag(Flag) { FFlag = true; }
-  ~TOwnMove() { FFlag = false; }
-  TOwnMove(const TOwnMove&) = delete;
-  TOwnMove& operator=(const TOwnMove&) = delete;
+  explicit TReplaceWork(TQtEditModel::TReplaceAll& Run) : FRun(Run) {}
+  bool Step() override { return !FRun.Step(ReplaceStepBytes); }
+  double Progress() const override { return FRun.Progress(); }
+  bool CanCancel() const override { return FRun.CanCancel(); }
+
+ private:
+  TQtEditModel::TReplaceAll& FRun;
+};
+
+// A flag up while a scope runs: the bar moving the caret itself, which the
+// owner tells it of too, or replacing.
+class TFlagUp {
+ public:
+  explicit TFlagUp(bool& Flag) : FFlag(Flag) { FFlag = true; }
+  ~TFlagUp() { FFlag = false; }
+  TFlagUp(const TFlagUp&) = delete;
+  TFlagUp& operator=(const TFlagUp&) = delete;
 
  private:
   bool& FFlag;
@@ -390,7 +416,7 @@ void TQtFindBar::FindDone() {
 
 void TQtFindBar::SelectMatch(size_t Start, size_t End) {
   {
-    const TOwnMove Own(FMovingCaret);
+    const TFlagUp Own(FMovingCaret);
     FView.SelectRange(Start, End);
   }
   FCurrent = {Start, End};
@@ -484,7 +510,7 @@ void TQtFindBar::ForgetHighlights() {
 }
 
 void TQtFindBar::Highlights(size_t From, size_t To, std::vector<std::pair<size_t, size_t>>& Out) {
-  if (isHidden() || !FPrepared || !FSearch.Valid()) return;
+  if (isHidden() || FReplacing || !FPrepared || !FSearch.Valid()) return;
   const TTextSource* Text = Source();
   if (!Text) return;
   if (!FMarksValid || From < FMarkedFrom || To > FMarkedTo) {
@@ -529,7 +555,7 @@ void TQtFindBar::ReplaceCurrent(bool ThenFind) {
   if (!SelectionIsMatch(Match)) return StartFind(TFindKind::Next);
   const std::string With = FSearch.Expand(*Source(), *Match, FromQString(FReplaceText->text()));
   {
-    const TOwnMove Own(FMovingCaret);
+    const TFlagUp Own(FMovingCaret);
     FView.ReplaceRange(Match->Start, Match->End, With);
   }
   if (ThenFind) {
@@ -549,24 +575,29 @@ void TQtFindBar::ReplaceAll() {
   FWrapped = FNotFound = false;
   FMessage.clear();
   const std::string With = FromQString(FReplaceText->text());
-  TBusyCursor Busy;
+  const std::string Caption = FromQString(tr("Replace All"));
+  const std::string What = FromQString(tr("Replacing “%1”").arg(FFindText->text()));
+  // While the text changes, no marks: they would be of the text before.
+  const TFlagUp Replacing(FReplacing);
+  ForgetHighlights();
   // First what the undo step would keep, without a change.
-  TQtReplaceAllCost Cost;
-  TReplaceAllRun Counting(FSearch, *Text, With, TReplaceAllRun::TTarget::Copy,
-                          [&Cost](const TTextEdit& Edit) { Cost.Add(Edit); });
-  while (!Counting.Step(SIZE_MAX)) {
+  TCostWork Counting(FSearch, *Text, With);
+  try {
+    RunSliced(Counting, Caption, What);
+  } catch (const EAbort&) {
+    FMessage = tr("Replace All cancelled");
+    return ShowStatus();
   }
   if (!Counting.Error().empty()) {
     FError = Counting.Error();
     return ShowStatus();
   }
-  if (Cost.Edits() == 0) {
+  if (Counting.Cost().Edits() == 0) {
     FNotFound = true;
     return ShowStatus();
   }
-  const bool Undoable = Cost.Bytes() <= FView.Model().UndoLimit();
+  const bool Undoable = Counting.Cost().Bytes() <= FView.Model().UndoLimit();
   if (!Undoable) {
-    Busy.Restore();
     const auto Answer =
         QMessageBox::question(this, tr("Replace All"),
                               tr("Replacing every match changes more text than the undo history keeps, so it "
@@ -575,17 +606,27 @@ void TQtFindBar::ReplaceAll() {
     if (Answer != QMessageBox::Yes) return ShowStatus();
   }
   TQtEditModel::TReplaceAllResult Result;
+  bool Cancelled = false;
   {
-    TBusyCursor Working;
-    const TOwnMove Own(FMovingCaret);
+    const TFlagUp Own(FMovingCaret);
     FView.RunEdit([&](TQtEditModel& Model) {
-      Result = Model.ReplaceAll(FSearch, With, Undoable);
+      const std::unique_ptr<TQtEditModel::TReplaceAll> Run = Model.BeginReplaceAll(FSearch, With, Undoable);
+      TReplaceWork Work(*Run);
+      try {
+        RunSliced(Work, Caption, What);
+      } catch (const EAbort&) {
+        Run->Cancel();
+        Cancelled = true;
+        return true;  // and back: the view lays out what it showed before
+      }
+      Result = Run->Finish();
       return Result.Replaced > 0;
     });
   }
   FOrigin = FView.SelectionStart();
   FError = Result.Error;
-  FMessage = tr("%1 replaced").arg(QLocale().toString(static_cast<qulonglong>(Result.Replaced)));
+  FMessage = Cancelled ? tr("Replace All cancelled")
+                       : tr("%1 replaced").arg(QLocale().toString(static_cast<qulonglong>(Result.Replaced)));
   ShowStatus();
 }
 

@@ -62,7 +62,9 @@ class TQtFindBar : public QWidget {
   void Replace();
   void ReplaceAndFind();
   // Replaces every match as one undo step; asks first when that step would
-  // not fit the undo history.
+  // not fit the undo history. A long one runs in slices, the window
+  // painting but taking no input, with a progress dialog whose Cancel puts
+  // the text back.
   void ReplaceAll();
 
   // From the owner: the text was edited or replaced as a whole; the caret
@@ -132,6 +134,7 @@ class TQtFindBar : public QWidget {
   // user last placed it.
   size_t FOrigin = 0;
   bool FMovingCaret = false;  // the bar itself selects a match
+  bool FReplacing = false;    // Replace All runs
   std::unique_ptr<TFindRun> FFind;
   TFindKind FFindKind = TFindKind::Next;
   std::unique_ptr<TCountRun> FCount;

@@ -445,6 +445,26 @@ TEST_F(TFindBarTest, ReplaceAllBeyondTheUndoLimitAsksFirst) {
   EXPECT_FALSE(View->CanUndo());
 }
 
+// A long Replace All shows its progress, the window taking no input, and
+// its Cancel leaves the text as it was.
+TEST_F(TFindBarTest, ALongReplaceAllCanBeCancelled) {
+  const std::string Text = Repeat("the quick brown fox jumps over the lazy dog, fox\n", 1 << 19);
+  Load(Text);
+  Bar->OpenReplace();
+  SetPattern("fox");
+  Type(Child<QLineEdit>("replaceText"), "coyote");
+  Finish();
+  TModalAnswerer Answerer;
+  Answerer.Expect([](QWidget* Dialog) {
+    for (auto* Button : Dialog->findChildren<QPushButton*>())
+      if (Button->text() == "Cancel") Button->click();
+  });
+  Bar->ReplaceAll();
+  EXPECT_TRUE(Buffer.Equals(Text));
+  EXPECT_FALSE(View->CanUndo());
+  EXPECT_EQ(Status(), "Replace All cancelled");
+}
+
 TEST_F(TFindBarTest, GoToLineMovesTheCaretToTheLinesStart) {
   std::string Text;
   for (int i = 1; i <= 1204; ++i) Text += "line " + std::to_string(i) + "\n";
