@@ -110,137 +110,149 @@ Do you want to replace it?</source>
 <context>
     <name>orvane::TQtFindBar</name>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="92"/>
-        <location filename="../platform/qt/QtFindBar.cpp" line="93"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="130"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="131"/>
         <source>Find</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="101"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="139"/>
         <source>Find previous (Shift+F3)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="102"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="140"/>
         <source>Find previous</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="106"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="144"/>
         <source>Find next (F3)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="107"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="145"/>
         <source>Find next</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="108"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="146"/>
         <source>Match case</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="110"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="148"/>
         <source>Whole words</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="112"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="150"/>
         <source>Regular expression</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="125"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="163"/>
         <source>Close (Escape)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="126"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="164"/>
         <source>Close the find bar</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="131"/>
-        <location filename="../platform/qt/QtFindBar.cpp" line="132"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="169"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="170"/>
         <source>Replace with</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="137"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="175"/>
         <source>Replace</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="139"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="177"/>
         <source>Replace &amp;&amp; Find</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="141"/>
-        <location filename="../platform/qt/QtFindBar.cpp" line="557"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="179"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="578"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="602"/>
         <source>Replace All</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="428"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="467"/>
         <source>Searching… %1%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="432"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="471"/>
         <source>Not found</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="438"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="477"/>
         <source>%1 of %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="442"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="481"/>
         <source>1 match</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="443"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="482"/>
         <source>%1 matches</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="445"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="484"/>
         <source>Counting… %1%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="448"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="487"/>
         <source>Wrapped to the bottom</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="448"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="487"/>
         <source>Wrapped to the top</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="449"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="488"/>
         <source>%1 · %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="524"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="564"/>
         <source>Replaced</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="558"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="579"/>
+        <source>Replacing “%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="588"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="628"/>
+        <source>Replace All cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="603"/>
         <source>Replacing every match changes more text than the undo history keeps, so it can&apos;t be undone.
 
 Replace them all anyway?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="575"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="629"/>
         <source>%1 replaced</source>
         <translation type="unfinished"></translation>
     </message>
