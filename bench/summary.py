@@ -294,6 +294,14 @@ def search_section(records, size):
     w("|---|---|")
     w(f"| {EDITOR} (searchbench replace) | {spread(records.values('replace200:quillmere', 'ms'))} |")
     w(f"| sed 's/fox/coyote/g' | {spread(records.values('replace200:sed', 'ms'))} |")
+    w("")
+    w(f"| Replace All in the editor's buffer, in place, one undo step | time, ms | its undo, ms | its redo, ms "
+      "| the step, bytes |")
+    w("|---|---|---|---|---|")
+    key = "replace200:quillmere-inplace"
+    w(f"| {EDITOR} (editbench replace) | {spread(records.values(key, 'ms'))} | "
+      f"{spread(records.values(key, 'undo_ms'))} | {spread(records.values(key, 'redo_ms'))} | "
+      f"{spread(records.values(key, 'undo_bytes'))} |")
     return out
 
 
@@ -309,6 +317,9 @@ def search_targets(records, size):
     sed = records.median("replace200:sed", "ms")
     out.append(Target(f"200 MB: Replace All, 1,000,000 matches, in at most 3 × sed: {fmt(ratio(mine, sed), 2)} ×",
                       verdict(mine, None if sed is None else sed * 3)))
+    mine = records.median("replace200:quillmere-inplace", "ms")
+    out.append(Target(f"200 MB: Replace All in the editor's buffer, in place as one undo step, in at most 3 × sed: "
+                      f"{fmt(ratio(mine, sed), 2)} ×", verdict(mine, None if sed is None else sed * 3)))
     return out
 
 

@@ -108,6 +108,171 @@ Soll die Datei ersetzt werden?</translation>
     </message>
 </context>
 <context>
+    <name>orvane::TQtFindBar</name>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="130"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="131"/>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="139"/>
+        <source>Find previous (Shift+F3)</source>
+        <translation>Vorheriges suchen (Umschalt+F3)</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="140"/>
+        <source>Find previous</source>
+        <translation>Vorheriges suchen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="144"/>
+        <source>Find next (F3)</source>
+        <translation>Nächstes suchen (F3)</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="145"/>
+        <source>Find next</source>
+        <translation>Nächstes suchen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="146"/>
+        <source>Match case</source>
+        <translation>Groß-/Kleinschreibung beachten</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="148"/>
+        <source>Whole words</source>
+        <translation>Ganze Wörter</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="150"/>
+        <source>Regular expression</source>
+        <translation>Regulärer Ausdruck</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="163"/>
+        <source>Close (Escape)</source>
+        <translation>Schließen (Esc)</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="164"/>
+        <source>Close the find bar</source>
+        <translation>Suchleiste schließen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="169"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="170"/>
+        <source>Replace with</source>
+        <translation>Ersetzen durch</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="175"/>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="177"/>
+        <source>Replace &amp;&amp; Find</source>
+        <translation>Ersetzen &amp;&amp; suchen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="179"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="578"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="602"/>
+        <source>Replace All</source>
+        <translation>Alle ersetzen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="467"/>
+        <source>Searching… %1%</source>
+        <translation>Suche … %1 %</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="471"/>
+        <source>Not found</source>
+        <translation>Nicht gefunden</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="477"/>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="481"/>
+        <source>1 match</source>
+        <translation>1 Treffer</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="482"/>
+        <source>%1 matches</source>
+        <translation>%1 Treffer</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="484"/>
+        <source>Counting… %1%</source>
+        <translation>Zähle … %1 %</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="487"/>
+        <source>Wrapped to the bottom</source>
+        <translation>Vom Ende her fortgesetzt</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="487"/>
+        <source>Wrapped to the top</source>
+        <translation>Vom Anfang an fortgesetzt</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="488"/>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="564"/>
+        <source>Replaced</source>
+        <translation>Ersetzt</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="579"/>
+        <source>Replacing “%1”</source>
+        <translation>„%1“ wird ersetzt</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="588"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="628"/>
+        <source>Replace All cancelled</source>
+        <translation>Alle ersetzen abgebrochen</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="603"/>
+        <source>Replacing every match changes more text than the undo history keeps, so it can&apos;t be undone.
+
+Replace them all anyway?</source>
+        <translation>Alle Treffer zu ersetzen ändert mehr Text, als der Rückgängig-Verlauf fasst; es lässt sich daher nicht rückgängig machen.
+
+Trotzdem alle ersetzen?</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="629"/>
+        <source>%1 replaced</source>
+        <translation>%1 ersetzt</translation>
+    </message>
+</context>
+<context>
+    <name>orvane::TQtGoToLine</name>
+    <message>
+        <location filename="../platform/qt/QtGoToLine.cpp" line="36"/>
+        <source>Go to Line</source>
+        <translation>Gehe zu Zeile</translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtGoToLine.cpp" line="45"/>
+        <source>Line (%1–%2):</source>
+        <translation>Zeile (%1–%2):</translation>
+    </message>
+</context>
+<context>
     <name>orvane::TQtTextView</name>
     <message>
         <location filename="../platform/qt/QtTextView.cpp" line="71"/>
@@ -115,42 +280,42 @@ Soll die Datei ersetzt werden?</translation>
         <translation>Dokument</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="889"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="913"/>
         <source>&amp;Undo</source>
         <translation>&amp;Rückgängig</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="890"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="914"/>
         <source>&amp;Redo</source>
         <translation>&amp;Wiederherstellen</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="892"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="916"/>
         <source>Cu&amp;t</source>
         <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="893"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="917"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="894"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="918"/>
         <source>&amp;Paste</source>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="895"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="919"/>
         <source>Delete</source>
         <translation>Löschen</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="898"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="922"/>
         <source>Select All</source>
         <translation>Alles auswählen</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="900"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="924"/>
         <source>&amp;Wrap Lines</source>
         <translation>Zeilen &amp;umbrechen</translation>
     </message>

@@ -108,6 +108,169 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>orvane::TQtFindBar</name>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="130"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="131"/>
+        <source>Find</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="139"/>
+        <source>Find previous (Shift+F3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="140"/>
+        <source>Find previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="144"/>
+        <source>Find next (F3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="145"/>
+        <source>Find next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="146"/>
+        <source>Match case</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="148"/>
+        <source>Whole words</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="150"/>
+        <source>Regular expression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="163"/>
+        <source>Close (Escape)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="164"/>
+        <source>Close the find bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="169"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="170"/>
+        <source>Replace with</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="175"/>
+        <source>Replace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="177"/>
+        <source>Replace &amp;&amp; Find</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="179"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="578"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="602"/>
+        <source>Replace All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="467"/>
+        <source>Searching… %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="471"/>
+        <source>Not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="477"/>
+        <source>%1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="481"/>
+        <source>1 match</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="482"/>
+        <source>%1 matches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="484"/>
+        <source>Counting… %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="487"/>
+        <source>Wrapped to the bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="487"/>
+        <source>Wrapped to the top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="488"/>
+        <source>%1 · %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="564"/>
+        <source>Replaced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="579"/>
+        <source>Replacing “%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="588"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="628"/>
+        <source>Replace All cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="603"/>
+        <source>Replacing every match changes more text than the undo history keeps, so it can&apos;t be undone.
+
+Replace them all anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtFindBar.cpp" line="629"/>
+        <source>%1 replaced</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>orvane::TQtGoToLine</name>
+    <message>
+        <location filename="../platform/qt/QtGoToLine.cpp" line="36"/>
+        <source>Go to Line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtGoToLine.cpp" line="45"/>
+        <source>Line (%1–%2):</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>orvane::TQtTextView</name>
     <message>
         <location filename="../platform/qt/QtTextView.cpp" line="71"/>
@@ -115,42 +278,42 @@ Do you want to replace it?</source>
         <translation>Documento</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="889"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="913"/>
         <source>&amp;Undo</source>
         <translation>&amp;Deshacer</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="890"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="914"/>
         <source>&amp;Redo</source>
         <translation>&amp;Rehacer</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="892"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="916"/>
         <source>Cu&amp;t</source>
         <translation>Cor&amp;tar</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="893"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="917"/>
         <source>&amp;Copy</source>
         <translation>&amp;Copiar</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="894"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="918"/>
         <source>&amp;Paste</source>
         <translation>&amp;Pegar</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="895"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="919"/>
         <source>Delete</source>
         <translation>Eliminar</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="898"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="922"/>
         <source>Select All</source>
         <translation>Seleccionar todo</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="900"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="924"/>
         <source>&amp;Wrap Lines</source>
         <translation>&amp;Ajustar líneas</translation>
     </message>

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,9 @@
 #include "TextBuffer.h"
 
 namespace orvane {
+
+class TTextSearch;
+struct TTextEdit;
 
 // A stretch of the document as UTF-16 for Qt's text classes, with the byte
 // offset of every UTF-16 unit so that what they find maps back to the buffer.
@@ -100,6 +104,50 @@ class TQtEditModel {
   void MarkSaved();
   void ForgetSavePoint() { FSavePoint = NoSavePoint; }
 
+  // Replace All: every match of Search becomes Replacement (a regular
+  // expression's groups expanded), in one pass along the text, as ONE undo
+  // step. With Undoable false, or once that step would outgrow the undo
+  // limit, the history goes as with an edit beyond the limit (ask the user
+  // first: see TQtReplaceAllCost). The caret stays on its text. What it
+  // replaced stays replaced when the search stops with an Error.
+  struct TReplaceAllResult {
+    size_t Replaced = 0;
+    std::string Error;
+  };
+  TReplaceAllResult ReplaceAll(const TTextSearch& Search, std::string_view Replacement, bool Undoable = true);
+
+  // The same in steps, for a caller that runs it in slices with the window
+  // painting between them: after each Step the listener of OnTextChanged
+  // has been told every change so far, and the caret and the anchor wait at
+  // the text's start. Finish ends it, its edits one undo step; Cancel, or
+  // dropping it unfinished, puts the text back as it was, where it can
+  // (CanCancel: not once the history has gone).
+  class TReplaceAll {
+   public:
+    ~TReplaceAll();
+    TReplaceAll(const TReplaceAll&) = delete;
+    TReplaceAll& operator=(const TReplaceAll&) = delete;
+    // Works on about Budget bytes of text; true when done.
+    bool Step(size_t Budget);
+    // How far it has come, from 0 to 1.
+    double Progress() const;
+    bool CanCancel() const { return FUndoable || !FStarted; }
+    TReplaceAllResult Finish();
+    void Cancel();
+
+   private:
+    friend class TQtEditModel;
+    TReplaceAll(TQtEditModel& Model, const TTextSearch& Search, std::string_view Replacement, bool Undoable);
+    void Edit(const TTextEdit& Edit);
+    void Fail();
+    class TImpl;
+    TQtEditModel& FModel;
+    bool FUndoable, FStarted = false, FEnded = false;
+    std::unique_ptr<TImpl> FImpl;
+  };
+  std::unique_ptr<TReplaceAll> BeginReplaceAll(const TTextSearch& Search, std::string_view Replacement,
+                                               bool Undoable = true);
+
   size_t UndoLimit() const { return FUndoLimit; }
   void SetUndoLimit(size_t Value);
   size_t UndoBytes() const { return FUndoBytes; }
@@ -109,6 +157,33 @@ class TQtEditModel {
   std::function<void(size_t Pos, std::string_view Removed, size_t Inserted)> OnTextChanged;
 
  private:
+  // The undo step of a Replace All, kept small without a second copy of
+  // the document. For each edit (in the order of the text) Edits holds
+  // three numbers: the unchanged bytes since the previous edit's end (from
+  // the text's start for the first), the edit's length in the document now
+  // and its length out of it; Out holds, edit after edit, only the bytes
+  // that are not in the document now, with the breaks they ended. Undo and
+  // redo are the same swap: one pass along the text takes each edit's bytes
+  // out of the buffer into a new Out as it puts the old Out's bytes back,
+  // and the two lengths trade places. So the step costs the bytes one side
+  // of the edits removed (for a word replaced everywhere, the matches times
+  // its length) plus a few bytes an edit, never the document.
+  struct TGroup {
+    std::string Edits;        // three variable-length numbers an edit
+    std::string Out;          // the bytes out of the document, in order
+    TBreakRecords OutBreaks;  // by the index of the "\n" in Out
+    size_t OutLines = 0;      // the "\n" bytes in Out
+    size_t CaretAfter = 0;
+    size_t Bytes() const { return Edits.size() + Out.size() + OutBreaks.size() * sizeof(TBreakRecord); }
+  };
+  class TNotifier;
+  void SwapGroup(TGroup& Group);
+  struct TStep;
+  void SwapStep(TStep& Step);
+  void ClearHistory();
+  // Length bytes at Pos removed a block at a time, each block told.
+  void RemoveInBlocks(size_t Pos, size_t Length);
+
   // One undoable edit: at Pos, Removed was replaced by Inserted. Removed
   // keeps the breaks of the lines it ended, so that an undo gives back the
   // file's bytes; Inserted was typed or pasted, and a redo types it again,
@@ -119,8 +194,10 @@ class TQtEditModel {
     std::string Inserted;
     size_t CaretBefore, AnchorBefore;
     bool Typing;
+    std::unique_ptr<TGroup> Group;  // a Replace All, which the fields above don't hold
     size_t Bytes() const {
-      return Removed.Text.size() + Removed.Breaks.size() * sizeof(TBreakRecord) + Inserted.size();
+      return Removed.Text.size() + Removed.Breaks.size() * sizeof(TBreakRecord) + Inserted.size() +
+             (Group ? Group->Bytes() : 0);
     }
   };
 
@@ -144,6 +221,22 @@ class TQtEditModel {
   size_t FSavePoint = 0;  // the FUndoCount whose text was saved
   size_t FUndoBytes = 0;
   size_t FUndoLimit = DefaultUndoLimit;
+};
+
+// What the undo step of a Replace All would keep, summed edit by edit
+// beforehand from a TReplaceAllRun into a copy (its edits' positions in the
+// original text), so that a program can say before replacing that it
+// could not be undone.
+class TQtReplaceAllCost {
+ public:
+  void Add(const TTextEdit& Edit);
+  // The larger side of the step (it holds what one side removed), with the
+  // numbers of its edits; the breaks a mixed text records aside.
+  size_t Bytes() const { return std::max(FRemoved, FInserted) + FNumbers; }
+  size_t Edits() const { return FEdits; }
+
+ private:
+  size_t FEnd = 0, FRemoved = 0, FInserted = 0, FNumbers = 0, FEdits = 0;
 };
 
 }  // namespace orvane

@@ -122,6 +122,10 @@ class TQtTextView : public QAbstractScrollArea {
   size_t PositionAt(QPoint Point) { return Buffer() ? PosAt(Point) : 0; }
   void SelectRange(size_t Anchor, size_t Caret);
   void ReplaceRange(size_t From, size_t To, std::string_view Value);
+  // Runs Command on the editing model as an edit of the user's (a find
+  // bar's Replace All), which says whether it changed the text; the view
+  // then follows as after any edit.
+  void RunEdit(const std::function<bool(TQtEditModel&)>& Command) { EditDone(Command(FModel)); }
 
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 

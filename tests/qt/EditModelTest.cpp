@@ -7,6 +7,7 @@
 
 #include "QtEditModel.h"
 #include "TextBuffer.h"
+#include "TextSearch.h"
 
 using namespace orvane;
 
@@ -254,6 +255,256 @@ TEST_F(TEditModelTest, TheCaretNeverRestsInsideACodePoint) {
   Load(std::string("a\xFF\xE4", 3), 3);  // bytes that are no UTF-8 count one each
   EXPECT_EQ(Model.PreviousCodePoint(3), 2u);
   EXPECT_EQ(Model.NextGrapheme(0), 1u);
+}
+
+// Replace All ------------------------------------------------------------------
+
+// A model whose every reported change is checked against a copy of the text
+// kept from the reports alone, as the view keeps its rows: each report's
+// removed text must be what that copy holds there.
+class TReplaceAllTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Model.SetBuffer(&Buffer);
+    Model.OnTextChanged = [this](size_t Pos, std::string_view Removed, size_t Inserted) {
+      ++Reports;
+      ASSERT_LE(Pos + Removed.size(), Mirror.size());
+      ASSERT_TRUE(std::string_view(Mirror).substr(Pos, Removed.size()) == Removed) << "at " << Pos;
+      Mirror.replace(Pos, Removed.size(), Buffer.Substr(Pos, Inserted));
+    };
+  }
+  void Load(std::string Text, TLineBreak Style = TLineBreak::LF, TBreakRecords Breaks = {}) {
+    Buffer.Assign(Text, Style, std::move(Breaks));
+    Mirror = std::move(Text);
+    Model.Reset();
+  }
+  TQtEditModel::TReplaceAllResult ReplaceAll(std::string_view Pattern, std::string_view Replacement,
+                                             TSearchOptions Options = {}, bool Undoable = true) {
+    TTextSearch Search;
+    EXPECT_TRUE(Search.Compile(Pattern, Options)) << Search.Error();
+    return Model.ReplaceAll(Search, Replacement, Undoable);
+  }
+  void ExpectMirrored() { EXPECT_TRUE(Buffer.Equals(Mirror)) << "the reports lost track of the text"; }
+
+  TTextBuffer Buffer{64};  // small blocks: edits across their boundaries
+  TQtEditModel Model;
+  std::string Mirror;
+  size_t Reports = 0;
+};
+
+// One undo step takes it all back, byte for byte (each line's own break
+// too), and redo makes it again; in between the text is at the save point.
+TEST_F(TReplaceAllTest, IsOneUndoStepThatGivesBackEveryByte) {
+  const struct {
+    const char* Name;
+    std::string Text;
+    TLineBreak Style;
+    TBreakRecords Breaks;
+    const char* Pattern;
+    const char* Replacement;
+    bool RegularExpression;
+    std::string Replaced;
+  } Cases[] = {
+      {"a word, longer",
+       "cat dog cat\ncatcat\n",
+       TLineBreak::LF,
+       {},
+       "cat",
+       "tiger",
+       false,
+       "tiger dog tiger\ntigertiger\n"},
+      {"a word, shorter, in CRLF", "alpha\nbeta alpha\n", TLineBreak::CRLF, {}, "alpha", "a", false, "a\nbeta a\n"},
+      {"groups over mixed breaks",
+       "k1=v1\nk2=v2\nk3=v3",
+       TLineBreak::LF,
+       {{0, TLineBreak::CRLF}, {1, TLineBreak::CR}},
+       "(\\w+)=(\\w+)\\n",
+       "\\2:\\1;",
+       true,
+       "v1:k1;v2:k2;k3=v3"},
+      {"empty matches", "ab\ncd", TLineBreak::LF, {}, "^", "> ", true, "> ab\n> cd"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Load(C.Text, C.Style, C.Breaks);
+    Model.SetCaret(C.Text.size());
+    Model.InsertText("#");  // a step before, that undo must leave alone
+    Model.MarkSaved();
+    const std::string Before = Buffer.Text();
+    const TBreakRecords BreaksBefore = Buffer.Breaks();
+    TSearchOptions Options;
+    Options.RegularExpression = C.RegularExpression;
+    Model.Undo();
+    Model.Redo();
+    const auto Result = ReplaceAll(C.Pattern, C.Replacement, Options);
+    EXPECT_TRUE(Result.Error.empty()) << Result.Error;
+    EXPECT_GT(Result.Replaced, 0u);
+    EXPECT_EQ(Buffer.Text(), C.Replaced + "#");
+    EXPECT_FALSE(Model.AtSavePoint());
+    ExpectMirrored();
+    const std::string After = Buffer.Text();
+    for (int Round = 0; Round < 2; ++Round) {
+      ASSERT_TRUE(Model.Undo());
+      EXPECT_EQ(Buffer.Text(), Before);
+      EXPECT_EQ(Buffer.Breaks(), BreaksBefore);
+      EXPECT_TRUE(Model.AtSavePoint());
+      ASSERT_TRUE(Model.Redo());
+      EXPECT_EQ(Buffer.Text(), After);
+      EXPECT_FALSE(Model.AtSavePoint());
+    }
+    ExpectMirrored();
+    // Only the one step: the next undo is the typed "#".
+    ASSERT_TRUE(Model.Undo());
+    ASSERT_TRUE(Model.Undo());
+    EXPECT_EQ(Buffer.Text(), C.Text);
+    EXPECT_FALSE(Model.CanUndo());
+  }
+}
+
+TEST_F(TReplaceAllTest, ReplacesWithGroupsAndKeepsTheCaretOnItsText) {
+  Load("x1 y22 z333 end");
+  Model.SetCaret(13);  // in "end"
+  TSearchOptions Regex;
+  Regex.RegularExpression = true;
+  const auto Result = ReplaceAll("([a-z])(\\d+)", "$2\\1", Regex);
+  EXPECT_EQ(Result.Replaced, 3u);
+  EXPECT_EQ(Buffer.Text(), "1x 22y 333z end");
+  EXPECT_EQ(Model.Caret(), 13u);
+  Model.SetCaret(4);  // inside "22y": to the end of its replacement
+  ReplaceAll("22y", "q");
+  EXPECT_EQ(Buffer.Text(), "1x q 333z end");
+  EXPECT_EQ(Model.Caret(), 4u);
+  EXPECT_FALSE(Model.HasSelection());
+}
+
+// A long text whose matches lie in runs and far apart: the view is told a
+// few changes, not one per match, and they add up to the text, through undo
+// and redo as well. The step keeps what the matches removed and a few bytes
+// a match, never the document.
+TEST_F(TReplaceAllTest, TellsTheViewInRunsAndKeepsASmallStep) {
+  std::string Text;
+  for (int i = 0; i < 4000; ++i) Text += i % 1000 < 500 ? "needle hay\n" : std::string(300, '.') + "\n";
+  Load(Text);
+  Model.SetCaret(Text.size());
+  const auto Result = ReplaceAll("needle", "pin");
+  EXPECT_EQ(Result.Replaced, 2000u);
+  ExpectMirrored();
+  EXPECT_LT(Reports, 50u);
+  EXPECT_LT(Model.UndoBytes(), 2000u * (6 + 4));
+  EXPECT_EQ(Model.Caret(), Buffer.Size());
+  Model.Undo();
+  EXPECT_TRUE(Buffer.Equals(Text));
+  EXPECT_EQ(Model.Caret(), Text.size());
+  Model.Redo();
+  ExpectMirrored();
+  EXPECT_EQ(Buffer.Size(), Text.size() - 2000u * 3);
+}
+
+// What would not fit the undo limit drops the history as a large edit
+// does, asked for or found on the way; nothing is lost from the text.
+TEST_F(TReplaceAllTest, BeyondTheUndoLimitTheHistoryGoes) {
+  std::string Text;
+  for (int i = 0; i < 1000; ++i) Text += "abcdefghij ";
+  for (const bool Undoable : {true, false}) {
+    SCOPED_TRACE(Undoable);
+    Load(Text);
+    Model.InsertText("start ");
+    Model.SetUndoLimit(Undoable ? 5000 : TQtEditModel::DefaultUndoLimit);
+    const auto Result = ReplaceAll("abcdefghij", "x", {}, Undoable);
+    EXPECT_EQ(Result.Replaced, 1000u);
+    EXPECT_FALSE(Model.CanUndo());
+    EXPECT_EQ(Model.UndoBytes(), 0u);
+    EXPECT_FALSE(Model.AtSavePoint());
+    std::string Expected = "start ";
+    for (int i = 0; i < 1000; ++i) Expected += "x ";
+    EXPECT_EQ(Buffer.Text(), Expected);
+    ExpectMirrored();
+  }
+  // A match larger than a block of what is told: told a block at a time.
+  Load("a<" + std::string(9u << 20, 'x') + ">b<y>");
+  TSearchOptions Regex;
+  Regex.RegularExpression = true;
+  EXPECT_EQ(ReplaceAll("<[^>]*>", "[]", Regex, false).Replaced, 2u);
+  EXPECT_EQ(Buffer.Text(), "a[]b[]");
+  ExpectMirrored();
+  EXPECT_GE(Reports, 3u);
+  // The cost said beforehand is what decides it.
+  TTextSearch Search;
+  ASSERT_TRUE(Search.Compile("abcdefghij", {}));
+  TTextBuffer Original;
+  Original.Assign(Text);
+  TBufferTextSource Source(Original);
+  TQtReplaceAllCost Cost;
+  TReplaceAllRun Count(Search, Source, "x", TReplaceAllRun::TTarget::Copy, [&](const TTextEdit& E) { Cost.Add(E); });
+  while (!Count.Step(SIZE_MAX)) {
+  }
+  EXPECT_EQ(Cost.Edits(), 1000u);
+  EXPECT_GE(Cost.Bytes(), 10000u + 3000u);
+  EXPECT_LT(Cost.Bytes(), 10000u + 5000u);
+}
+
+// In steps, as a window runs it between paints: after each step the
+// reports match the text; cancelled, or dropped, the text is as it was, the
+// history too; finished, one undo step.
+TEST_F(TReplaceAllTest, RunsInStepsThatCanBeCancelled) {
+  std::string Text;
+  for (int i = 0; i < 300; ++i) Text += "one two\nthree\n";
+  TBreakRecords Breaks;
+  for (size_t Line = 0; Line < 600; Line += 2) Breaks.push_back({Line, TLineBreak::CRLF});
+  TSearchOptions Regex;
+  Regex.RegularExpression = true;
+  TTextSearch Search;
+  ASSERT_TRUE(Search.Compile("two\\n", Regex));
+  for (const int Ending : {0, 1, 2}) {  // cancelled, dropped, finished
+    SCOPED_TRACE(Ending);
+    const std::string& Lf = Text;
+    Load(Lf, TLineBreak::LF, Breaks);
+    Model.SetCaret(Lf.size() - 3);
+    Model.InsertText("!");
+    Model.Undo();  // a step to redo, which Replace All drops only once it is done
+    auto Run = Model.BeginReplaceAll(Search, "2 ");
+    int Steps = 0;
+    while (!Run->Step(256) && ++Steps < 3) {
+      ExpectMirrored();
+      EXPECT_EQ(Model.Caret(), 0u);
+      EXPECT_GT(Run->Progress(), 0.0);
+      EXPECT_LT(Run->Progress(), 1.0);
+    }
+    EXPECT_TRUE(Run->CanCancel());
+    if (Ending == 0) Run->Cancel();
+    if (Ending < 2) {
+      Run.reset();
+      EXPECT_TRUE(Buffer.Equals(Lf));
+      EXPECT_EQ(Buffer.Breaks(), Breaks);
+      EXPECT_EQ(Model.Caret(), Lf.size() - 3);
+      EXPECT_TRUE(Model.CanRedo());
+    } else {
+      while (!Run->Step(256)) {
+      }
+      EXPECT_EQ(Run->Finish().Replaced, 300u);
+      EXPECT_FALSE(Model.CanRedo());
+      ASSERT_TRUE(Model.Undo());
+      EXPECT_TRUE(Buffer.Equals(Lf));
+      EXPECT_EQ(Buffer.Breaks(), Breaks);
+    }
+    ExpectMirrored();
+  }
+  // Beyond undo nothing can be put back once it has begun.
+  Load(Text);
+  auto Run = Model.BeginReplaceAll(Search, "2 ", false);
+  EXPECT_TRUE(Run->CanCancel());
+  Run->Step(256);
+  EXPECT_FALSE(Run->CanCancel());
+}
+
+TEST_F(TReplaceAllTest, NothingFoundChangesNothing) {
+  Load("abc");
+  Model.InsertText("x");
+  const auto Result = ReplaceAll("zzz", "y");
+  EXPECT_EQ(Result.Replaced, 0u);
+  EXPECT_EQ(Reports, 1u);
+  ASSERT_TRUE(Model.Undo());
+  EXPECT_EQ(Buffer.Text(), "abc");
 }
 
 }  // namespace
