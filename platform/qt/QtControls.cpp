@@ -147,7 +147,16 @@ class TQtMemo : public TQtControl<TQtEditorPane, TMemo, TMemoPeer> {
     if (View().Buffer() && !View().Buffer()->Breaks().empty()) Breaks = TQtEditorPane::tr("%1, mixed").arg(Breaks);
     SetFormat(Encoding, Breaks);
   }
-  void ExecuteFind(TMemoCommand) {}
+  void ExecuteFind(TMemoCommand Command) {
+    switch (Command) {
+      case TMemoCommand::Find: FindBar().OpenFind(); break;
+      case TMemoCommand::FindNext: FindBar().FindNext(); break;
+      case TMemoCommand::FindPrevious: FindBar().FindPrevious(); break;
+      case TMemoCommand::Replace: FindBar().OpenReplace(); break;
+      case TMemoCommand::GoToLine: GoToLine(); break;
+      default: break;
+    }
+  }
 };
 
 class TQtCheckBox : public TQtControl<QCheckBox, TCheckBox> {

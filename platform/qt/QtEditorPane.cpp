@@ -1,6 +1,7 @@
 #include "QtEditorPane.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QTextBoundaryFinder>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QtGoToLine.h"
 #include "QtPeers.h"
 
 namespace orvane {
@@ -63,6 +65,8 @@ TQtEditorPane::TQtEditorPane(QWidget* Parent) : QWidget(Parent) {
   Layout->setSpacing(0);
   FView = new TQtTextView(this);
   Layout->addWidget(FView, 1);
+  FFindBar = new TQtFindBar(*FView, this);
+  Layout->addWidget(FFindBar);
   FStatus = new QWidget(this);
   FStatus->setObjectName(QStringLiteral("StatusBar"));
   auto* Bar = new QHBoxLayout(FStatus);
@@ -108,7 +112,32 @@ QString TQtEditorPane::StatusText() const {
   return Parts.join(QStringLiteral(" | "));
 }
 
+void TQtEditorPane::GoToLine() { orvane::GoToLine(*FView, this); }
+
+void TQtEditorPane::keyPressEvent(QKeyEvent* Event) {
+  const auto Mods = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+  const int Key = Event->key();
+  DispatchFromQt([&] {
+    if (Key == Qt::Key_Escape && Mods == Qt::NoModifier && FFindBar->isVisible())
+      FFindBar->CloseBar();
+    else if (Key == Qt::Key_F && Mods == Qt::ControlModifier)
+      FFindBar->OpenFind();
+    else if (Key == Qt::Key_H && Mods == Qt::ControlModifier)
+      FFindBar->OpenReplace();
+    else if (Key == Qt::Key_F3 && Mods == Qt::NoModifier)
+      FFindBar->FindNext();
+    else if (Key == Qt::Key_F3 && Mods == Qt::ShiftModifier)
+      FFindBar->FindPrevious();
+    else if (Key == Qt::Key_G && Mods == Qt::ControlModifier)
+      GoToLine();
+    else
+      return Event->ignore();
+    Event->accept();
+  });
+}
+
 void TQtEditorPane::TextChanged() {
+  FFindBar->TextChanged();
   FKnown.reset();
   CaretMoved();
 }
@@ -123,6 +152,7 @@ void TQtEditorPane::ViewChanged() {
 
 // Counting costs nothing while the bar is hidden: it starts when shown.
 void TQtEditorPane::CaretMoved() {
+  FFindBar->CaretMoved();
   if (FStatus->isHidden() || !FView->Buffer()) return;
   const TQtEditModel& Model = FView->Model();
   const TTextBuffer& Buffer = *FView->Buffer();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "QtFindBar.h"
 #include "QtTextView.h"
 
 class QLabel;
@@ -44,6 +45,9 @@ class TQtEditorPane : public QWidget {
   explicit TQtEditorPane(QWidget* Parent = nullptr);
 
   TQtTextView& View() const { return *FView; }
+  TQtFindBar& FindBar() const { return *FFindBar; }
+  // Ctrl+G: asks for a line and goes there.
+  void GoToLine();
   QWidget* StatusBar() const { return FStatus; }
   void SetStatusBarVisible(bool Value);
   // The document's encoding and line breaks as the file had them.
@@ -56,6 +60,9 @@ class TQtEditorPane : public QWidget {
 
  protected:
   void timerEvent(QTimerEvent* Event) override;
+  // The find keys where no menu of the window took them, and Escape in the
+  // text closing the find bar: what the view leaves comes here.
+  void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   void CaretMoved();
@@ -64,6 +71,7 @@ class TQtEditorPane : public QWidget {
   void ShowPosition();
 
   TQtTextView* FView;
+  TQtFindBar* FFindBar;
   QWidget* FStatus;
   QLabel* FPosition;
   QLabel* FSelection;

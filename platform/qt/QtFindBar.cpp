@@ -130,6 +130,7 @@ TQtFindBar::TQtFindBar(TQtTextView& View, QWidget* Parent)
   FFindText->setPlaceholderText(tr("Find"));
   FFindText->setAccessibleName(tr("Find"));
   FFindText->setClearButtonEnabled(true);
+  FFindText->setMinimumWidth(FFindText->fontMetrics().averageCharWidth() * 16);
   Grid->addWidget(FFindText, 0, 0);
 
   auto* Options = new QHBoxLayout;
@@ -152,10 +153,15 @@ TQtFindBar::TQtFindBar(TQtTextView& View, QWidget* Parent)
   FStatus = new QLabel(this);
   FStatus->setObjectName(QStringLiteral("findStatus"));
   FStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  for (QWidget* W : std::initializer_list<QWidget*>{FPrevious, FNext, FMatchCase, FWholeWords, FRegularExpression})
-    Options->addWidget(W);
+  for (QWidget* W : std::initializer_list<QWidget*>{FPrevious, FNext}) Options->addWidget(W);
   Options->addWidget(FStatus, 1);
   Grid->addLayout(Options, 0, 1);
+  // The options in a row of their own, under the fields: in a narrow window
+  // they would otherwise squeeze the count and each other.
+  auto* Flags = new QHBoxLayout;
+  for (QWidget* W : std::initializer_list<QWidget*>{FMatchCase, FWholeWords, FRegularExpression}) Flags->addWidget(W);
+  Flags->addStretch(1);
+  Grid->addLayout(Flags, 2, 0, 1, 3);
   auto* Close = new QToolButton(this);
   Close->setObjectName(QStringLiteral("closeFindBar"));
   Close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
