@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -261,6 +262,11 @@ int SyncData(int Fd) {
   return 0;
 }
 
+void SyncFolder(int Fd) {
+  while (::fsync(Fd) != 0 && errno == EINTR) {
+  }
+}
+
 std::string RandomName() {
   static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static thread_local std::mt19937_64 Rng(std::random_device{}() ^ static_cast<uint64_t>(NowNs()) ^
@@ -304,23 +310,35 @@ int CreateJournalFile(const std::string& Folder, std::string& FileName) {
 struct TSyncWorker {
   std::mutex Lock;
   std::condition_variable Wake;
-  int Fd = -1;  // to flush; the worker's own descriptor, closed after
-  bool Quit = false, Busy = false;
+  // To flush: the worker's own descriptors, closed after; the folder's
+  // only once, for the journal's name.
+  int Fd = -1, FolderFd = -1;
+  bool Quit = false;
   std::optional<int> Result;
   std::function<int(int)> Sync;
+
+  ~TSyncWorker() { Drop(); }
+  void Drop() {
+    for (int* Each : {&Fd, &FolderFd})
+      if (*Each >= 0) ::close(std::exchange(*Each, -1));
+  }
 
   static void Run(const std::shared_ptr<TSyncWorker>& W) {
     std::unique_lock Guard(W->Lock);
     for (;;) {
       W->Wake.wait(Guard, [&] { return W->Quit || W->Fd >= 0; });
-      if (W->Fd < 0) return;
-      const int Fd = std::exchange(W->Fd, -1);
-      W->Busy = true;
+      if (W->Quit) return;
+      const int Fd = std::exchange(W->Fd, -1), FolderFd = std::exchange(W->FolderFd, -1);
       Guard.unlock();
       const int Err = W->Sync ? W->Sync(Fd) : SyncData(Fd);
       ::close(Fd);
+      // Some file systems refuse to flush a folder; the name then lasts as
+      // the file system keeps it, which is no reason to give up the journal.
+      if (FolderFd >= 0) {
+        SyncFolder(FolderFd);
+        ::close(FolderFd);
+      }
       Guard.lock();
-      W->Busy = false;
       W->Result = Err;
     }
   }
@@ -431,7 +449,10 @@ struct TJournalWriter::TState {
   bool Unsynced = false;  // written since the last flush began
   bool Again = false;     // flush again once the one running ends
   enum class TRunning { None, Aio, Worker } Running = TRunning::None;
-  TAsyncFlush Aio;
+  TAsyncFlush Aio, FolderAio;
+  std::optional<int> FileResult;  // of Aio, while FolderAio still runs
+  int FolderFd = -1;              // while FolderAio runs
+  bool FolderSynced = false;      // the journal file's name is on the disk
   std::shared_ptr<TSyncWorker> Worker;
   // The journals Compact replaced, each removed once a flush of the one
   // after it has ended; and how many of them the flush running covers.
@@ -450,13 +471,11 @@ struct TJournalWriter::TState {
   }
 
   void StopWorker() {
+    if (FolderFd >= 0) ::close(std::exchange(FolderFd, -1));
     if (!Worker) return;
     const std::lock_guard Guard(Worker->Lock);
     Worker->Quit = true;
-    if (Worker->Fd >= 0) {
-      ::close(Worker->Fd);
-      Worker->Fd = -1;
-    }
+    Worker->Drop();
     Worker->Wake.notify_one();
   }
 
@@ -524,33 +543,68 @@ struct TJournalWriter::TState {
     RecordBytes = 0;
   }
 
+  // The first flush of a journal file flushes its folder too, so that
+  // after a power cut the file still has its name.
   void StartFlush() {
     Unsynced = false;
     Again = false;
     FlushCovers = Old.size();
+    int NewFolderFd = -1;
+    if (!FolderSynced) {
+      NewFolderFd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      FolderSynced = true;
+    }
     if (!Hooks.Sync && Aio.Start(Fd, true)) {
       Running = TRunning::Aio;
+      FileResult.reset();
+      if (NewFolderFd >= 0) {
+        if (FolderAio.Start(NewFolderFd)) {
+          FolderFd = NewFolderFd;
+        } else {
+          ::close(NewFolderFd);
+          FolderSynced = false;  // the next flush tries again
+        }
+      }
       return;
     }
     if (!Worker) {
-      Worker = std::make_shared<TSyncWorker>();
-      Worker->Sync = Hooks.Sync;
-      std::thread(TSyncWorker::Run, Worker).detach();
+      try {
+        auto Made = std::make_shared<TSyncWorker>();
+        Made->Sync = Hooks.Sync;
+        std::thread(TSyncWorker::Run, Made).detach();
+        Worker = std::move(Made);
+      } catch (const std::system_error& E) {
+        if (NewFolderFd >= 0) ::close(NewFolderFd);
+        return Fail(E.code().value() != 0 ? E.code().value() : EAGAIN);
+      }
     }
     const int Mine = ::fcntl(Fd, F_DUPFD_CLOEXEC, 0);
-    if (Mine < 0) return Fail(errno);
+    if (Mine < 0) {
+      const int Err = errno;
+      if (NewFolderFd >= 0) ::close(NewFolderFd);
+      return Fail(Err);
+    }
     const std::lock_guard Guard(Worker->Lock);
     Worker->Fd = Mine;
+    Worker->FolderFd = NewFolderFd;
     Worker->Result.reset();
     Worker->Wake.notify_one();
     Running = TRunning::Worker;
   }
 
-  // The result of the flush running, once it has one.
+  // The result of the flush running, once it has one (and the folder's
+  // flush, where one runs beside it, has ended too).
   std::optional<int> FlushResult() {
-    if (Running == TRunning::Aio) return Aio.Finished(std::chrono::nanoseconds(0));
-    const std::lock_guard Guard(Worker->Lock);
-    return Worker->Result;
+    if (Running == TRunning::Worker) {
+      const std::lock_guard Guard(Worker->Lock);
+      return Worker->Result;
+    }
+    if (!FileResult) FileResult = Aio.Finished(std::chrono::nanoseconds(0));
+    if (FolderFd >= 0) {
+      if (!FolderAio.Finished(std::chrono::nanoseconds(0))) return std::nullopt;
+      ::close(std::exchange(FolderFd, -1));
+    }
+    return std::exchange(FileResult, std::nullopt);
   }
 };
 
@@ -667,6 +721,7 @@ void TJournalWriter::Compact(const TTextBuffer& Buffer) {
     return GiveUp();
   }
   S.Old.emplace_back(OldFd, std::move(OldName));
+  S.FolderSynced = false;
   S.RecordBytes = 0;
   S.CompactAfter = CompactionThreshold;
   S.Unsynced = true;

@@ -50,11 +50,20 @@
 // then on appends are dropped at once and nothing is retried. So at most
 // the last second of typing, or the last torn record, is lost.
 //
-// Disk: a journal grows with each edit (some 10 bytes over the text typed)
+// Disk: a journal grows with each edit (some 20 bytes over the text typed)
 // and is removed when the document is saved, closed or replaced. Past
-// CompactionThreshold (64 MiB) of records, and more than the text itself,
-// CompactDue() says so, and Compact(Buffer) rewrites it as a new journal
-// holding the current text once as its base.
+// CompactionThreshold (64 MiB) of records since the last mark, and more
+// than the text itself, CompactDue() says so, and Compact(Buffer) rewrites
+// it as a new journal holding the current text once as its base: so a
+// journal stays below about twice the text plus 64 MiB. The rewrite is one
+// call, in writes of a MiB; as it comes only after more bytes than the text
+// were journaled, it writes no more than the edits already did.
+//
+// Recovery, as the owner runs it at an open: JournalsFor(folder, path);
+// for each, where JournalMatchesFile, load the file as usual and Replay onto
+// it (a new document or a base: onto an empty text of the mark's style);
+// where the file changed, offer RecoverableTexts instead; Discard() once
+// recovered or refused.
 
 #include <cstddef>
 #include <cstdint>
@@ -175,7 +184,8 @@ class TJournalWriter {
   // Replaces the journal with a new one holding Buffer's text as its base
   // (a Base mark with the last target's file, then the text as one edit),
   // written a MiB at a time, then flushed like any other; the old journal
-  // goes once the new one is written. On failure the old one stays.
+  // goes once that flush has ended. On failure the old one stays, and the
+  // next try waits for twice as many records.
   void Compact(const TTextBuffer& Buffer);
 
  private:
