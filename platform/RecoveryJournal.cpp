@@ -487,10 +487,18 @@ struct TJournalWriter::TState {
     Old.erase(Old.begin(), Old.begin() + static_cast<std::ptrdiff_t>(Count));
   }
 
+  // The journal no longer follows the document, so it goes: a recovery
+  // would offer an old text as the unsaved one, and on a full disk its
+  // room is better left to the save.
   void Fail(int Err) {
     if (Error != 0) return;
     Error = Err;
     std::string().swap(Pending);
+    DropOld(Old.size());
+    if (Fd >= 0) {
+      ::unlink(FileName.c_str());
+      ::close(std::exchange(Fd, -1));
+    }
     if (OnFailed) OnFailed(Err);
   }
 

@@ -45,10 +45,11 @@
 // disk that runs beside the caller (TAsyncFlush, or a worker thread where the
 // system has no asynchronous flush); Poll() tells when it has finished. A
 // large insert is written out as it is appended, a MiB at a time, so that
-// no second copy of it stays in memory. A failed write or flush (a full
-// disk, an I/O error) is reported once, through OnFailed and Error(); from
-// then on appends are dropped at once and nothing is retried. So at most
-// the last second of typing, or the last torn record, is lost.
+// no second copy of it stays in memory. So a crash loses at most what came
+// after the last flush that ended. A failed write or flush (a full disk, an
+// I/O error) is reported once, through OnFailed and Error(); from then on
+// appends are dropped at once, nothing is retried, and the journal file is
+// removed (it no longer follows the document).
 //
 // Disk: a journal grows with each edit (some 20 bytes over the text typed)
 // and is removed when the document is saved, closed or replaced. Past

@@ -472,6 +472,7 @@ TEST_F(RecoveryJournalTest, AFailureIsToldOnceAndLaterEditsAreDropped) {
           ++Fails;
         },
         Hooks);
+    const std::string Name = W.FileName();
     Failing = true;
     Buffer.Replace(0, 0, "some text");
     W.Replaced(Buffer, 0, 0, 9);
@@ -481,6 +482,7 @@ TEST_F(RecoveryJournalTest, AFailureIsToldOnceAndLaterEditsAreDropped) {
     EXPECT_EQ(Fails, 1);
     EXPECT_EQ(Told, C.WriteError + C.SyncError);
     EXPECT_EQ(W.Error(), Told);
+    EXPECT_FALSE(fs::exists(Name));
     const int WritesBefore = Writes;
     const std::string Big(3u << 20, 'z');
     for (int i = 0; i < 100; ++i) {
