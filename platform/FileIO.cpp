@@ -23,7 +23,8 @@
 #include <map>
 #include <mutex>
 #include <random>
-#include <set>
+#include <utility>
+#include <vector>
 
 #include "SysUtils.h"
 #include "Translate.h"
@@ -104,22 +105,59 @@ struct TFlushEvents {
   std::mutex Lock;
   aio_context_t Context = 0;
   uint64_t LastSerial = 0;
-  std::map<uint64_t, int> Arrived;  // by serial: 0 or the error
-  std::set<uint64_t> Dropped;       // flushes no one waits for any more
+  // Small flat lists, their room made once: a flush allocates nothing.
+  std::vector<std::pair<uint64_t, int>> Arrived;  // serial, and 0 or the error
+  std::vector<uint64_t> Dropped;                  // flushes no one waits for any more
 
   TFlushEvents() {
     if (::syscall(SYS_io_setup, MaxFlushes, &Context) != 0) Context = 0;
+    Arrived.reserve(2 * MaxFlushes);
+    Dropped.reserve(2 * MaxFlushes);
   }
 
+  // Under Lock: takes Serial out of its list; false when it isn't there.
+  bool TakeArrived(uint64_t Serial, int* Result = nullptr) {
+    for (auto& Each : Arrived)
+      if (Each.first == Serial) {
+        if (Result) *Result = Each.second;
+        std::swap(Each, Arrived.back());
+        Arrived.pop_back();
+        return true;
+      }
+    return false;
+  }
+  bool TakeDropped(uint64_t Serial) {
+    for (auto& Each : Dropped)
+      if (Each == Serial) {
+        std::swap(Each, Dropped.back());
+        Dropped.pop_back();
+        return true;
+      }
+    return false;
+  }
+  // Under Lock: a flush whose owner is gone.
+  void Drop(uint64_t Serial) {
+    if (!TakeArrived(Serial)) Dropped.push_back(Serial);
+  }
+
+  // Never destroyed: an owner dropped during the program's exit still finds it.
   static TFlushEvents& Get() {
-    static TFlushEvents Events;
+    static TFlushEvents& Events = *new TFlushEvents;
     return Events;
   }
 
   // Under Lock.
   void Collect(const io_event& Event) {
     const int Result = Event.res < 0 ? static_cast<int>(-Event.res) : 0;
-    if (Dropped.erase(Event.data) == 0) Arrived[Event.data] = Result;
+    if (!TakeDropped(Event.data)) Arrived.emplace_back(Event.data, Result);
+  }
+
+  // Under Lock: the results there are, without waiting.
+  void Reap() {
+    io_event Got[MaxFlushes];
+    timespec None{0, 0};
+    const long N = ::syscall(SYS_io_getevents, Context, 0L, static_cast<long>(MaxFlushes), Got, &None);
+    for (long i = 0; i < N; ++i) Collect(Got[i]);
   }
 };
 
@@ -129,7 +167,7 @@ TAsyncFlush::~TAsyncFlush() {
   if (FSerial == 0) return;
   TFlushEvents& Events = TFlushEvents::Get();
   const std::lock_guard Lock(Events.Lock);
-  if (Events.Arrived.erase(FSerial) == 0) Events.Dropped.insert(FSerial);
+  Events.Drop(FSerial);
 }
 
 bool TAsyncFlush::Start(int Fd, bool DataOnly) {
@@ -137,13 +175,16 @@ bool TAsyncFlush::Start(int Fd, bool DataOnly) {
   if (Events.Context == 0) return false;
   if (FSerial != 0) {
     const std::lock_guard Lock(Events.Lock);
-    if (Events.Arrived.erase(FSerial) == 0) Events.Dropped.insert(FSerial);
+    Events.Drop(FSerial);
     FSerial = 0;
   }
   uint64_t Serial;
   {
     const std::lock_guard Lock(Events.Lock);
     Serial = ++Events.LastSerial;
+    // The results of flushes no one waits for any more take room in the
+    // context until read: read what is there now, without waiting.
+    if (!Events.Dropped.empty()) Events.Reap();
   }
   iocb Request{};
   Request.aio_data = Serial;
@@ -160,10 +201,8 @@ std::optional<int> TAsyncFlush::Finished(std::chrono::nanoseconds Wait) {
   TFlushEvents& Events = TFlushEvents::Get();
   const auto Take = [&]() -> std::optional<int> {
     const std::lock_guard Lock(Events.Lock);
-    const auto It = Events.Arrived.find(FSerial);
-    if (It == Events.Arrived.end()) return std::nullopt;
-    const int Result = It->second;
-    Events.Arrived.erase(It);
+    int Result = 0;
+    if (!Events.TakeArrived(FSerial, &Result)) return std::nullopt;
     FSerial = 0;
     return Result;
   };
