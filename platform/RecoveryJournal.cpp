@@ -313,7 +313,7 @@ struct TSyncWorker {
   // To flush: the worker's own descriptors, closed after; the folder's
   // only once, for the journal's name.
   int Fd = -1, FolderFd = -1;
-  bool Quit = false;
+  bool Quit = false, Busy = false;
   std::optional<int> Result;
   std::function<int(int)> Sync;
 
@@ -329,6 +329,7 @@ struct TSyncWorker {
       W->Wake.wait(Guard, [&] { return W->Quit || W->Fd >= 0; });
       if (W->Quit) return;
       const int Fd = std::exchange(W->Fd, -1), FolderFd = std::exchange(W->FolderFd, -1);
+      W->Busy = true;
       Guard.unlock();
       const int Err = W->Sync ? W->Sync(Fd) : SyncData(Fd);
       ::close(Fd);
@@ -339,6 +340,7 @@ struct TSyncWorker {
         ::close(FolderFd);
       }
       Guard.lock();
+      W->Busy = false;
       W->Result = Err;
     }
   }
@@ -454,6 +456,7 @@ struct TJournalWriter::TState {
   int FolderFd = -1;              // while FolderAio runs
   bool FolderSynced = false;      // the journal file's name is on the disk
   std::shared_ptr<TSyncWorker> Worker;
+  std::thread WorkerThread;
   // The journals Compact replaced, each removed once a flush of the one
   // after it has ended; and how many of them the flush running covers.
   std::vector<std::pair<int, std::string>> Old;
@@ -470,13 +473,23 @@ struct TJournalWriter::TState {
     }
   }
 
+  // An idle worker ends at once; one still flushing is left to end on its
+  // own, so that a close never waits for the disk.
   void StopWorker() {
     if (FolderFd >= 0) ::close(std::exchange(FolderFd, -1));
     if (!Worker) return;
-    const std::lock_guard Guard(Worker->Lock);
-    Worker->Quit = true;
-    Worker->Drop();
-    Worker->Wake.notify_one();
+    bool Busy;
+    {
+      const std::lock_guard Guard(Worker->Lock);
+      Worker->Quit = true;
+      Worker->Drop();
+      Busy = Worker->Busy;
+      Worker->Wake.notify_one();
+    }
+    if (Busy)
+      WorkerThread.detach();
+    else
+      WorkerThread.join();
   }
 
   void DropOld(size_t Count) {
@@ -558,7 +571,7 @@ struct TJournalWriter::TState {
     Again = false;
     FlushCovers = Old.size();
     int NewFolderFd = -1;
-    if (!FolderSynced) {
+    if (!FolderSynced && !Hooks.Sync && !Hooks.Write) {
       NewFolderFd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       FolderSynced = true;
     }
@@ -579,7 +592,7 @@ struct TJournalWriter::TState {
       try {
         auto Made = std::make_shared<TSyncWorker>();
         Made->Sync = Hooks.Sync;
-        std::thread(TSyncWorker::Run, Made).detach();
+        WorkerThread = std::thread(TSyncWorker::Run, Made);
         Worker = std::move(Made);
       } catch (const std::system_error& E) {
         if (NewFolderFd >= 0) ::close(NewFolderFd);

@@ -136,10 +136,12 @@ enum class TJournalFlush {
 };
 
 // Ways to stand in for the disk in tests. Each returns 0 or an errno value.
+// With either, the folder is never flushed.
 struct TJournalDiskHooks {
   // Writes all of Bytes to Fd.
   std::function<int(int Fd, std::string_view Bytes)> Write;
-  // Flushes Fd to the disk; runs on a worker thread of the writer.
+  // Flushes Fd to the disk, in place of the system's flush; runs on a
+  // worker thread of the writer.
   std::function<int(int Fd)> Sync;
 };
 
