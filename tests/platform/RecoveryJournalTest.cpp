@@ -249,11 +249,16 @@ TEST_F(RecoveryJournalTest, RandomEditsReplayToTheLiveText) {
 }
 
 // A paste of megabytes goes to the disk as it is journaled, in records of
-// one edit that a reader takes all or none of.
+// one edit that a reader takes all or none of; so does an undo that puts
+// megabytes back with breaks of their own.
 TEST_F(RecoveryJournalTest, ALargePasteIsWrittenAtOnceAndRecoveredWhole) {
   std::string Paste;
   for (int i = 0; Paste.size() < (5u << 19); ++i) Paste += "line " + std::to_string(i) + " ünï\n";
-  const TDocument Doc{"head\ntail", TLineBreak::CRLF, {}};
+  const auto Lines = static_cast<size_t>(std::count(Paste.begin(), Paste.end(), '\n'));
+  TTextSpan Restored{Paste, {}};
+  for (size_t Line = 0; Line < Lines; Line += 3)
+    Restored.Breaks.push_back({Line, Line % 2 == 0 ? TLineBreak::CR : TLineBreak::LF});
+  const TDocument Doc{"head\ntail\nend", TLineBreak::CRLF, {{1, TLineBreak::LF}}};
   TTextBuffer Base;
   Load(Base, Doc);
   TJournalWriter W(FFolder, JournalNewTarget("Untitled", Base));
@@ -262,6 +267,8 @@ TEST_F(RecoveryJournalTest, ALargePasteIsWrittenAtOnceAndRecoveredWhole) {
   Live.Type(5, 0, Paste);
   // Most of it is in the file already, before any flush.
   EXPECT_GE(Slurp(W.FileName()).size(), Paste.size() - (1u << 20));
+  const std::string AfterPaste = Live.Buffer.Text();
+  Live.Restore(5, Paste.size(), Restored);
   W.Flush();
   const std::string Whole = Slurp(W.FileName());
   TTextBuffer Buffer;
@@ -270,12 +277,15 @@ TEST_F(RecoveryJournalTest, ALargePasteIsWrittenAtOnceAndRecoveredWhole) {
   ASSERT_TRUE(J);
   EXPECT_EQ(Replay(*J, Buffer), J->Edits().size());
   ExpectSameText(Buffer, Live.Buffer);
-  // Torn in its last MiB: none of the paste.
+  // Torn in its last MiB: the paste, and none of what came after.
   J.reset();
   J = OpenJournal(Crashed(W, Whole.size() - 100));
   ASSERT_TRUE(J);
-  EXPECT_TRUE(J->Edits().empty());
   EXPECT_TRUE(J->Damaged());
+  Load(Buffer, Doc);
+  EXPECT_EQ(Replay(*J, Buffer), J->Edits().size());
+  EXPECT_EQ(Buffer.Text(), AfterPaste);
+  EXPECT_EQ(Buffer.Breaks(), (TBreakRecords{{Lines + 1, TLineBreak::LF}}));
 }
 
 // A child process, ended by the test whatever happens.
