@@ -64,7 +64,10 @@
 // for each, where JournalMatchesFile, load the file as usual and Replay onto
 // it (a new document or a base: onto an empty text of the mark's style);
 // where the file changed, offer RecoverableTexts instead; Discard() once
-// recovered or refused.
+// recovered or refused. Several journals can name one file (two copies of
+// the program editing it, or a crash amid Compact, which leaves the old
+// journal beside a new one): the newest, last in the list, holds the
+// latest text.
 
 #include <cstddef>
 #include <cstdint>
