@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -73,7 +74,7 @@ struct TEdit {
 // A folder of the run's own for the journals, removed as the run ends.
 const std::string& JournalFolder() {
   static const std::string Folder = [] {
-    std::string Template = "/tmp/quillmere-fuzz-XXXXXX";
+    std::string Template = (std::filesystem::temp_directory_path() / "quillmere-fuzz-XXXXXX").string();
     Check(::mkdtemp(Template.data()) != nullptr);
     static std::string Made = Template;
     std::atexit([] {
