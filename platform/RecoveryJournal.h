@@ -23,8 +23,10 @@
 // edit: the buffer's own Replace(Pos, Length, text) in its internal positions
 // and UTF-8 bytes with "\n" for every break, with the breaks that differ
 // from the document's style (as TTextBuffer::Span gives them) and the line
-// it went to. Numbers in payloads are LEB128 varints; a mark's identity
-// fields are fixed u64, the text comes last.
+// it went to. An edit of more than a MiB of text takes several records, all
+// but the last flagged "more follows", which a reader takes all or none of.
+// Numbers in payloads are LEB128 varints; a mark's identity fields are fixed
+// u64, the text comes last.
 //
 // Why checksums: a power cut can leave the last record half written, or a
 // file system can fill a torn tail with zeros or old bytes. A reader takes
@@ -55,10 +57,11 @@
 // and is removed when the document is saved, closed or replaced. Past
 // CompactionThreshold (64 MiB) of records since the last mark, and more
 // than the text itself, CompactDue() says so, and Compact(Buffer) rewrites
-// it as a new journal holding the current text once as its base: so a
-// journal stays below about twice the text plus 64 MiB. The rewrite is one
-// call, in writes of a MiB; as it comes only after more bytes than the text
-// were journaled, it writes no more than the edits already did.
+// it as a new journal holding the current text once as its base: compacted
+// whenever due, a journal holds the text at most once plus the larger of
+// 64 MiB and the text's size in records. The rewrite is one call, in writes
+// of a MiB; as it comes only after more bytes than the text were journaled,
+// it writes no more than the edits already did.
 //
 // Recovery, as the owner runs it at an open: JournalsFor(folder, path);
 // for each, where JournalMatchesFile, load the file as usual and Replay onto
