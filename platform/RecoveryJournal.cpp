@@ -461,10 +461,21 @@ struct TJournalWriter::TState {
   // after it has ended; and how many of them the flush running covers.
   std::vector<std::pair<int, std::string>> Old;
   size_t FlushCovers = 0;
+  // The journal a compaction is writing: its base mark, then the text a MiB
+  // a step, with the edits made meanwhile to the part already copied, all
+  // one edit to a reader until its last record.
+  struct TCompaction {
+    int Fd = -1;
+    std::string FileName, Pending;
+    TJournalTarget Base;
+    size_t Copied = 0;  // the text before this offset is in the new journal
+  };
+  std::optional<TCompaction> Compacting;
 
   ~TState() {
     StopWorker();
     DropOld(Old.size());
+    DropCompaction();
     if (Fd >= 0) {
       // Unnamed first: a reader that takes the lock once it is released
       // must find the file gone, not a journal to offer.
@@ -508,6 +519,7 @@ struct TJournalWriter::TState {
     Error = Err;
     std::string().swap(Pending);
     DropOld(Old.size());
+    DropCompaction();
     if (Fd >= 0) {
       ::unlink(FileName.c_str());
       ::close(std::exchange(Fd, -1));
@@ -528,13 +540,15 @@ struct TJournalWriter::TState {
 
   // Appends the edit as records of at most EditChunk bytes of text, writing
   // them out as they fill a MiB.
-  int AppendEdit(const TTextBuffer& Buffer, size_t Pos, size_t Removed, size_t Inserted) {
+  // Open: every record flagged "more follows", the edit being part of a
+  // larger one (a compaction).
+  int AppendEdit(const TTextBuffer& Buffer, size_t Pos, size_t Removed, size_t Inserted, bool Open = false) {
     Pos = std::min(Pos, Buffer.Size());
     Inserted = std::min(Inserted, Buffer.Size() - Pos);
     size_t Done = 0;
     do {
       const size_t From = Pos + Done, Length = std::min(Inserted - Done, EditChunk);
-      const bool More = Done + Length < Inserted;
+      const bool More = Open || Done + Length < Inserted;
       const size_t Before = Pending.size();
       AppendRecord(Pending, EditRecord, [&](std::string& S) {
         PutVarint(S, More ? 1 : 0);
@@ -562,6 +576,46 @@ struct TJournalWriter::TState {
     Target.TimeNs = NowNs();
     AppendRecord(Pending, MarkRecord, [&](std::string& S) { PutMark(S, Target); });
     RecordBytes = 0;
+  }
+
+  void DropCompaction() {
+    if (!Compacting) return;
+    ::unlink(Compacting->FileName.c_str());
+    ::close(Compacting->Fd);
+    Compacting.reset();
+  }
+
+  // A compaction that failed (most likely a full disk, which the next try
+  // would meet again) waits for twice as many records.
+  void AbandonCompaction() {
+    DropCompaction();
+    CompactAfter = 2 * RecordBytes;
+  }
+
+  // Runs Write with the compaction's journal in the place of this one.
+  template <typename TWrite>
+  int OnCompaction(TWrite&& Write) {
+    TCompaction& C = *Compacting;
+    const bool WasUnsynced = Unsynced;
+    const uint64_t Counted = RecordBytes;
+    std::swap(Fd, C.Fd);
+    std::swap(Pending, C.Pending);
+    const int Err = Write();
+    std::swap(Fd, C.Fd);
+    std::swap(Pending, C.Pending);
+    Unsynced = WasUnsynced;
+    RecordBytes = Counted;
+    return Err;
+  }
+
+  // An edit made while a compaction runs: the part of it within the text
+  // already copied goes to the new journal too.
+  void FollowEdit(const TTextBuffer& Buffer, size_t Pos, size_t Removed, size_t Inserted) {
+    TCompaction& C = *Compacting;
+    if (Pos >= C.Copied) return;
+    const size_t Within = std::min(Removed, C.Copied - Pos);
+    if (OnCompaction([&] { return AppendEdit(Buffer, Pos, Within, Inserted, true); }) != 0) return AbandonCompaction();
+    C.Copied = C.Copied - Within + Inserted;
   }
 
   // The first flush of a journal file flushes its folder too, so that
@@ -654,11 +708,15 @@ TJournalWriter::~TJournalWriter() = default;
 
 void TJournalWriter::Replaced(const TTextBuffer& Buffer, size_t Pos, size_t Removed, size_t Inserted) {
   if (F->Error != 0 || (Removed == 0 && Inserted == 0)) return;
+  if (F->Compacting) F->FollowEdit(Buffer, Pos, Removed, Inserted);
   if (const int Err = F->AppendEdit(Buffer, Pos, Removed, Inserted)) F->Fail(Err);
 }
 
 void TJournalWriter::Mark(const TJournalTarget& Target) {
   if (F->Error != 0) return;
+  // A compaction's base is the text before the mark: of no use after it.
+  F->DropCompaction();
+  F->CompactAfter = CompactionThreshold;
   F->AppendMark(Target);
   // What the edits apply to is worth its flush at once: a mark lost would
   // have the edits after it replayed onto the wrong text.
@@ -704,49 +762,63 @@ bool TJournalWriter::CompactDue(const TTextBuffer& Buffer) const {
   return F->Error == 0 && F->RecordBytes > F->CompactAfter && F->RecordBytes > Buffer.Size();
 }
 
-void TJournalWriter::Compact(const TTextBuffer& Buffer) {
-  if (F->Error != 0) return;
-  // The old journal whole first: it stays the one to recover from until
-  // the new one is on the disk.
-  if (const int Err = F->WriteOut()) return F->Fail(Err);
-  std::string NewName;
-  const int NewFd = CreateJournalFile(F->Folder, NewName);
-  const auto GiveUp = [&] {
-    // Most likely a full disk, which the next try would meet again.
-    F->CompactAfter = 2 * F->RecordBytes;
-  };
-  if (NewFd < 0) return GiveUp();
+bool TJournalWriter::Compacting() const { return F->Compacting.has_value(); }
+
+bool TJournalWriter::CompactStep(const TTextBuffer& Buffer) {
   TState& S = *F;
-  const int OldFd = std::exchange(S.Fd, NewFd);
-  std::string OldName = std::exchange(S.FileName, NewName);
-  const TJournalTarget OldTarget = S.Target;
-  const bool OldUnsynced = S.Unsynced;
-  const uint64_t OldRecordBytes = S.RecordBytes;
-  TJournalTarget Base = S.Target;
-  Base.Kind = TJournalMarkKind::Base;
-  Base.Style = Buffer.Style();
-  Base.TextSize = 0;
-  S.Pending = Magic;
-  S.AppendMark(Base);
-  int Err = S.AppendEdit(Buffer, 0, 0, Buffer.Size());
-  if (Err == 0) Err = S.WriteOut();
-  if (Err != 0) {
-    ::unlink(NewName.c_str());
-    ::close(NewFd);
-    S.Fd = OldFd;
-    S.FileName = std::move(OldName);
-    S.Target = OldTarget;
-    S.Pending.clear();
-    S.Unsynced = OldUnsynced;
-    S.RecordBytes = OldRecordBytes;
-    return GiveUp();
+  if (S.Error != 0) return false;
+  if (!S.Compacting) {
+    std::string Name;
+    const int Fd = CreateJournalFile(S.Folder, Name);
+    if (Fd < 0) {
+      S.CompactAfter = 2 * S.RecordBytes;
+      return false;
+    }
+    TJournalTarget Base = S.Target;
+    Base.Kind = TJournalMarkKind::Base;
+    Base.Style = Buffer.Style();
+    Base.TextSize = 0;
+    Base.TimeNs = NowNs();
+    S.Compacting = TState::TCompaction{Fd, Name, std::string(Magic), Base, 0};
+    AppendRecord(S.Compacting->Pending, MarkRecord, [&](std::string& Out) { PutMark(Out, Base); });
+    return true;
   }
-  S.Old.emplace_back(OldFd, std::move(OldName));
+  TState::TCompaction& C = *S.Compacting;
+  const size_t Copied = std::min(C.Copied, Buffer.Size());
+  const size_t Length = std::min(EditChunk, Buffer.Size() - Copied);
+  const bool Last = Copied + Length == Buffer.Size();
+  const int Err = S.OnCompaction([&] {
+    const int E = S.AppendEdit(Buffer, Copied, 0, Length, !Last);
+    return E != 0 || !Last ? E : S.WriteOut();
+  });
+  if (Err != 0) {
+    S.AbandonCompaction();
+    return false;
+  }
+  C.Copied = Copied + Length;
+  if (!Last) return true;
+  // The new journal takes over; the old one, whole, stays until the new
+  // one's flush has ended.
+  if (const int E = S.WriteOut()) {
+    S.Fail(E);
+    return false;
+  }
+  S.Old.emplace_back(S.Fd, S.FileName);
+  S.Fd = C.Fd;
+  S.FileName = C.FileName;
+  S.Target = C.Base;
+  S.Compacting.reset();
   S.FolderSynced = false;
   S.RecordBytes = 0;
   S.CompactAfter = CompactionThreshold;
   S.Unsynced = true;
   Flush();
+  return false;
+}
+
+void TJournalWriter::Compact(const TTextBuffer& Buffer) {
+  while (CompactStep(Buffer)) {
+  }
 }
 
 // ---- The reader ----

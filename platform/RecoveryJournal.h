@@ -59,9 +59,10 @@
 // than the text itself, CompactDue() says so, and Compact(Buffer) rewrites
 // it as a new journal holding the current text once as its base: compacted
 // whenever due, a journal holds the text at most once plus the larger of
-// 64 MiB and the text's size in records. The rewrite is one call, in writes
-// of a MiB; as it comes only after more bytes than the text were journaled,
-// it writes no more than the edits already did.
+// 64 MiB and the text's size in records. The rewrite goes a MiB a step
+// (CompactStep) while editing goes on; as it comes only after more bytes
+// than the text were journaled, it writes no more than the edits already
+// did.
 //
 // Recovery, as the owner runs it at an open: JournalsFor(folder, path);
 // for each, where JournalMatchesFile, load the file as usual and Replay onto
@@ -192,9 +193,16 @@ class TJournalWriter {
   bool CompactDue(const TTextBuffer& Buffer) const;
   // Replaces the journal with a new one holding Buffer's text as its base
   // (a Base mark with the last target's file, then the text as one edit),
-  // written a MiB at a time, then flushed like any other; the old journal
-  // goes once that flush has ended. On failure the old one stays, and the
-  // next try waits for twice as many records.
+  // a MiB a step: the first step starts it, each later one writes another
+  // MiB; true while steps remain. Edits between steps go to both journals,
+  // so the owner may step from idle time while the user types. After the
+  // last step the new journal takes over and is flushed like any other; the
+  // old one goes once that flush has ended. On failure the old one stays,
+  // and the next try waits for twice as many records; a Mark drops a
+  // compaction that runs.
+  bool CompactStep(const TTextBuffer& Buffer);
+  bool Compacting() const;
+  // All steps at once.
   void Compact(const TTextBuffer& Buffer);
 
  private:

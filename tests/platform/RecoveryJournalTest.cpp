@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -56,8 +57,18 @@ struct TDocument {
 
 void Load(TTextBuffer& Buffer, const TDocument& Doc) { Buffer.Assign(Doc.Text, Doc.Style, Doc.Breaks); }
 
+// Whether two texts of megabytes are the same, told without a diff of them.
+testing::AssertionResult SameBytes(const std::string& Got, const std::string& Want) {
+  if (Got == Want) return testing::AssertionSuccess();
+  const size_t At = static_cast<size_t>(
+      std::mismatch(Got.begin(), Got.begin() + std::min(Got.size(), Want.size()), Want.begin()).first - Got.begin());
+  return testing::AssertionFailure() << "sizes " << Got.size() << " and " << Want.size() << ", first difference at "
+                                     << At << ": \"" << Got.substr(At, 40) << "\" against \"" << Want.substr(At, 40)
+                                     << "\"";
+}
+
 void ExpectSameText(const TTextBuffer& Got, const TTextBuffer& Want) {
-  EXPECT_EQ(Got.Text(), Want.Text());
+  EXPECT_TRUE(SameBytes(Got.Text(), Want.Text()));
   EXPECT_EQ(Got.Breaks(), Want.Breaks());
   EXPECT_EQ(Got.Style(), Want.Style());
 }
@@ -284,7 +295,7 @@ TEST_F(RecoveryJournalTest, ALargePasteIsWrittenAtOnceAndRecoveredWhole) {
   EXPECT_TRUE(J->Damaged());
   Load(Buffer, Doc);
   EXPECT_EQ(Replay(*J, Buffer), J->Edits().size());
-  EXPECT_EQ(Buffer.Text(), AfterPaste);
+  EXPECT_TRUE(SameBytes(Buffer.Text(), AfterPaste));
   EXPECT_EQ(Buffer.Breaks(), (TBreakRecords{{Lines + 1, TLineBreak::LF}}));
 }
 
@@ -555,32 +566,67 @@ TEST_F(RecoveryJournalTest, AChangedFileGetsTheTypedTextsInstead) {
 
 // Compacted, the journal holds the text once and needs no file; edits after
 // it replay on top, and the journal it replaced is gone once it is flushed.
+// In steps, with edits between them before, across and after the part
+// already copied, the old journal keeps all until the new one takes over.
 TEST_F(RecoveryJournalTest, ACompactedJournalHoldsTheTextAsItsBase) {
+  std::string Long;
+  for (int i = 0; Long.size() < (5u << 19); ++i) Long += "row " + std::to_string(i) + " ü\n";
   const TDocument Doc{"a\nb\nc", TLineBreak::CRLF, {{1, TLineBreak::LF}}};
-  TTextBuffer Base;
-  Load(Base, Doc);
-  TJournalWriter W(FFolder, JournalNewTarget("Untitled", Base));
-  TLive Live(W);
-  Load(Live.Buffer, Doc);
-  Live.Type(1, 0, "ü\n");
-  for (int i = 0; i < 200; ++i) Live.Type(Live.Buffer.Size(), 0, "more text ");
-  EXPECT_FALSE(W.CompactDue(Live.Buffer));
-  const std::string Before = W.FileName();
-  W.Compact(Live.Buffer);
-  EXPECT_NE(W.FileName(), Before);
-  EXPECT_EQ(W.RecordBytes(), 0u);
-  Live.Type(0, 1, "A");
-  W.Flush();
-  EXPECT_EQ(Settle(W), TJournalFlush::Done);
-  EXPECT_FALSE(fs::exists(Before));
-  std::optional<TJournal> J = OpenJournal(Crashed(W));
-  ASSERT_TRUE(J);
-  EXPECT_EQ(J->Target().Kind, TJournalMarkKind::Base);
-  EXPECT_TRUE(JournalMatchesFile(*J));
-  TTextBuffer Buffer;
-  Buffer.Assign("", J->Target().Style);
-  EXPECT_EQ(Replay(*J, Buffer), J->Edits().size());
-  ExpectSameText(Buffer, Live.Buffer);
+  for (const bool InSteps : {false, true}) {
+    SCOPED_TRACE(InSteps ? "in steps" : "at once");
+    std::mt19937 Random(5);
+    TTextBuffer Base;
+    Load(Base, Doc);
+    TJournalWriter W(FFolder, JournalNewTarget("Untitled", Base));
+    TLive Live(W);
+    Load(Live.Buffer, Doc);
+    Live.Type(1, 0, "ü\n");
+    Live.Type(3, 0, Long);
+    Live.Restore(5, 0, TTextSpan{"x\ny\n", {{0, TLineBreak::CR}}});
+    EXPECT_FALSE(W.CompactDue(Live.Buffer));
+    const std::string Before = W.FileName();
+    if (InSteps) {
+      int Steps = 0;
+      while (W.CompactStep(Live.Buffer)) {
+        ++Steps;
+        for (int k = 0; k < 20; ++k) {
+          const size_t Pos = Random() % (Live.Buffer.Size() + 1);
+          const size_t Length = std::min<size_t>(Random() % 300, Live.Buffer.Size() - Pos);
+          // After the first MiB is copied: across its end.
+          if (k == 0 && Steps == 2)
+            Live.Type((1u << 20) - 5000, 10000, "across\n");
+          else
+            Live.Type(Pos, Length, k % 3 == 0 ? "日本\n" : "typed");
+        }
+        // Until it takes over, the old journal holds all.
+        W.Flush();
+        std::optional<TJournal> Old = OpenJournal(Crashed(W));
+        ASSERT_TRUE(Old);
+        TTextBuffer Buffer;
+        Load(Buffer, Doc);
+        EXPECT_EQ(Replay(*Old, Buffer), Old->Edits().size());
+        ExpectSameText(Buffer, Live.Buffer);
+      }
+      EXPECT_GE(Steps, 3);
+    } else {
+      W.Compact(Live.Buffer);
+    }
+    EXPECT_FALSE(W.Compacting());
+    EXPECT_NE(W.FileName(), Before);
+    EXPECT_EQ(W.RecordBytes(), 0u);
+    Live.Type(0, 1, "A");
+    W.Flush();
+    EXPECT_EQ(Settle(W), TJournalFlush::Done);
+    EXPECT_FALSE(fs::exists(Before));
+    std::optional<TJournal> J = OpenJournal(Crashed(W));
+    ASSERT_TRUE(J);
+    EXPECT_EQ(J->Target().Kind, TJournalMarkKind::Base);
+    EXPECT_TRUE(JournalMatchesFile(*J));
+    TTextBuffer Buffer;
+    Buffer.Assign("", J->Target().Style);
+    EXPECT_EQ(Replay(*J, Buffer), J->Edits().size());
+    ExpectSameText(Buffer, Live.Buffer);
+  }
 }
 
 }  // namespace
