@@ -1,6 +1,7 @@
 // Micro-benchmarks of the recent list, its menu and the INI file, on the
 // scripted backend: the component's own work, with no toolkit under it.
-// Each list case runs on a full list of 35 existing files.
+// Each list case runs on a full list of 35 existing files. Then the recovery
+// journal's work for one key typed.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -15,6 +16,7 @@
 #include "IniFiles.h"
 #include "Menus.h"
 #include "Orvane.h"
+#include "RecoveryJournal.h"
 #include "ScriptedBackend.h"
 #include "SysUtils.h"
 
@@ -166,6 +168,39 @@ void IniWrite35(benchmark::State& State, const std::string& Parent) {
 }
 BENCHMARK_CAPTURE(IniWrite35, disk, std::filesystem::temp_directory_path().string())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(IniWrite35, ramdisk, std::string("/dev/shm"))->Unit(benchmark::kMicrosecond);
+
+// One key typed into a document of 8 MB of CRLF lines with a few of other
+// breaks, at places spread over the text, and journaled; each thousandth key
+// also writes what is pending and starts its flush, as the owner's timer
+// would. The cost must not depend on the document's size nor on where the
+// key goes.
+void JournalKeystroke(benchmark::State& State) {
+  const std::string Folder = MakeTempFolder(std::filesystem::temp_directory_path().string());
+  {
+    std::string Text;
+    TBreakRecords Breaks;
+    for (size_t Line = 0; Text.size() < (8u << 20); ++Line) {
+      Text += "A line of a long document, typed and edited " + std::to_string(Line) + "\n";
+      if (Line % 97 == 0) Breaks.push_back({Line, TLineBreak::LF});
+    }
+    TTextBuffer Buffer;
+    Buffer.Assign(Text, TLineBreak::CRLF, std::move(Breaks));
+    TJournalWriter Writer(Folder, JournalNewTarget("Untitled", Buffer));
+    size_t Pos = 0, Keys = 0;
+    for (auto _ : State) {
+      Pos = (Pos + 7919 * 64) % Buffer.Size();
+      Buffer.Replace(Pos, 0, "k");
+      Writer.Replaced(Buffer, Pos, 0, 1);
+      if (++Keys % 1000 == 0) {
+        Writer.Flush();
+        Writer.Poll();
+      }
+    }
+    if (Writer.Error() != 0) State.SkipWithError("the journal failed");
+  }
+  std::filesystem::remove_all(Folder);
+}
+BENCHMARK(JournalKeystroke)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

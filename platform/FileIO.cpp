@@ -1,5 +1,7 @@
 #include "FileIO.h"
 
+#include "AsyncFlush.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/aio_abi.h>
@@ -21,6 +23,8 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "SysUtils.h"
 #include "Translate.h"
@@ -94,53 +98,128 @@ void SyncFd(int Fd) {
   }
 }
 
-// An fsync the kernel runs by itself while the caller goes on: the flush of
-// a large file can take a second (the disk's own cache emptied), which no
-// slicing can shorten. One context serves the process: a flush left behind
-// by a cancelled save finishes on its own, and its event is dropped.
-class TAsyncFlush {
- public:
-  // False where the system can't (no asynchronous I/O, or too much of it
-  // already); the caller then flushes as before.
-  bool Start(int Fd) {
-    static const aio_context_t Context = MakeContext();
-    FContext = Context;
-    if (FContext == 0) return false;
-    static uint64_t Serial = 0;
-    FSerial = ++Serial;
-    iocb Request{};
-    Request.aio_data = FSerial;
-    Request.aio_lio_opcode = IOCB_CMD_FSYNC;
-    Request.aio_fildes = static_cast<uint32_t>(Fd);
-    iocb* Requests[] = {&Request};
-    return ::syscall(SYS_io_submit, FContext, 1L, Requests) == 1;
+// The one context of the process's asynchronous flushes, and the results
+// that one caller's wait collected for another.
+struct TFlushEvents {
+  static constexpr unsigned MaxFlushes = 32;
+  std::mutex Lock;
+  aio_context_t Context = 0;
+  uint64_t LastSerial = 0;
+  // Small flat lists, their room made once: a flush allocates nothing.
+  std::vector<std::pair<uint64_t, int>> Arrived;  // serial, and 0 or the error
+  std::vector<uint64_t> Dropped;                  // flushes no one waits for any more
+
+  TFlushEvents() {
+    if (::syscall(SYS_io_setup, MaxFlushes, &Context) != 0) Context = 0;
+    Arrived.reserve(2 * MaxFlushes);
+    Dropped.reserve(2 * MaxFlushes);
   }
 
-  // Waits up to Wait for the flush; true once it is done. Raises its error:
-  // the kernel reports a failed write-back to one flush only, so a later
-  // fsync would say nothing of it.
-  bool Finished(std::chrono::nanoseconds Wait) {
-    io_event Events[MaxFlushes];
-    timespec Timeout{0, static_cast<long>(Wait.count())};
-    const long N = ::syscall(SYS_io_getevents, FContext, 1L, static_cast<long>(MaxFlushes), Events, &Timeout);
-    if (N < 0 && errno != EINTR) Fail(errno);
-    for (long i = 0; i < N; ++i) {
-      if (Events[i].data != FSerial) continue;
-      if (Events[i].res < 0) Fail(static_cast<int>(-Events[i].res));
-      return true;
-    }
+  // Under Lock: takes Serial out of its list; false when it isn't there.
+  bool TakeArrived(uint64_t Serial, int* Result = nullptr) {
+    for (auto& Each : Arrived)
+      if (Each.first == Serial) {
+        if (Result) *Result = Each.second;
+        std::swap(Each, Arrived.back());
+        Arrived.pop_back();
+        return true;
+      }
     return false;
   }
-
- private:
-  static constexpr unsigned MaxFlushes = 8;
-  static aio_context_t MakeContext() {
-    aio_context_t Context = 0;
-    return ::syscall(SYS_io_setup, MaxFlushes, &Context) == 0 ? Context : 0;
+  bool TakeDropped(uint64_t Serial) {
+    for (auto& Each : Dropped)
+      if (Each == Serial) {
+        std::swap(Each, Dropped.back());
+        Dropped.pop_back();
+        return true;
+      }
+    return false;
   }
-  aio_context_t FContext = 0;
-  uint64_t FSerial = 0;
+  // Under Lock: a flush whose owner is gone.
+  void Drop(uint64_t Serial) {
+    if (!TakeArrived(Serial)) Dropped.push_back(Serial);
+  }
+
+  // Never destroyed: an owner dropped during the program's exit still finds it.
+  static TFlushEvents& Get() {
+    static TFlushEvents& Events = *new TFlushEvents;
+    return Events;
+  }
+
+  // Under Lock.
+  void Collect(const io_event& Event) {
+    const int Result = Event.res < 0 ? static_cast<int>(-Event.res) : 0;
+    if (!TakeDropped(Event.data)) Arrived.emplace_back(Event.data, Result);
+  }
+
+  // Under Lock: the results there are, without waiting.
+  void Reap() {
+    io_event Got[MaxFlushes];
+    timespec None{0, 0};
+    const long N = ::syscall(SYS_io_getevents, Context, 0L, static_cast<long>(MaxFlushes), Got, &None);
+    for (long i = 0; i < N; ++i) Collect(Got[i]);
+  }
 };
+
+}  // namespace
+
+TAsyncFlush::~TAsyncFlush() {
+  if (FSerial == 0) return;
+  TFlushEvents& Events = TFlushEvents::Get();
+  const std::lock_guard Lock(Events.Lock);
+  Events.Drop(FSerial);
+}
+
+bool TAsyncFlush::Start(int Fd, bool DataOnly) {
+  TFlushEvents& Events = TFlushEvents::Get();
+  if (Events.Context == 0) return false;
+  if (FSerial != 0) {
+    const std::lock_guard Lock(Events.Lock);
+    Events.Drop(FSerial);
+    FSerial = 0;
+  }
+  uint64_t Serial;
+  {
+    const std::lock_guard Lock(Events.Lock);
+    Serial = ++Events.LastSerial;
+    // The results of flushes no one waits for any more take room in the
+    // context until read: read what is there now, without waiting.
+    if (!Events.Dropped.empty()) Events.Reap();
+  }
+  iocb Request{};
+  Request.aio_data = Serial;
+  Request.aio_lio_opcode = DataOnly ? IOCB_CMD_FDSYNC : IOCB_CMD_FSYNC;
+  Request.aio_fildes = static_cast<uint32_t>(Fd);
+  iocb* Requests[] = {&Request};
+  if (::syscall(SYS_io_submit, Events.Context, 1L, Requests) != 1) return false;
+  FSerial = Serial;
+  return true;
+}
+
+std::optional<int> TAsyncFlush::Finished(std::chrono::nanoseconds Wait) {
+  if (FSerial == 0) return 0;
+  TFlushEvents& Events = TFlushEvents::Get();
+  const auto Take = [&]() -> std::optional<int> {
+    const std::lock_guard Lock(Events.Lock);
+    int Result = 0;
+    if (!Events.TakeArrived(FSerial, &Result)) return std::nullopt;
+    FSerial = 0;
+    return Result;
+  };
+  if (const std::optional<int> Result = Take()) return Result;
+  io_event Got[TFlushEvents::MaxFlushes];
+  const auto Seconds = std::chrono::duration_cast<std::chrono::seconds>(Wait);
+  timespec Timeout{static_cast<time_t>(Seconds.count()), static_cast<long>((Wait - Seconds).count())};
+  const long N =
+      ::syscall(SYS_io_getevents, Events.Context, 1L, static_cast<long>(TFlushEvents::MaxFlushes), Got, &Timeout);
+  if (N > 0) {
+    const std::lock_guard Lock(Events.Lock);
+    for (long i = 0; i < N; ++i) Events.Collect(Got[i]);
+  }
+  return Take();
+}
+
+namespace {
 
 // ---- What is known of the files this process read or wrote ----
 
@@ -607,7 +686,9 @@ struct TFileSave::TState {
         return false;
       }
     }
-    Flushed = Flush->Finished(std::chrono::milliseconds(10));
+    const std::optional<int> Result = Flush->Finished(std::chrono::milliseconds(10));
+    if (Result && *Result != 0) Fail(*Result);
+    Flushed = Result.has_value();
     return !Flushed;
   }
 

@@ -2,18 +2,24 @@
 // the same text and bytes as in one piece. Whatever the bytes, a save with
 // no edit writes them back; random edits, then an undo of each in turn (through the piece each
 // edit took, as the view's undo does), write them back too; a redo of every
-// edit gives the edited document again; and an edited document that its
+// edit gives the edited document again; an edited document that its
 // encoding can hold reads back as the text that was saved, with each line's
-// break.
+// break; and the recovery journal of the edits, cut at any byte, replays onto
+// the document as loaded to the text after the last edit it holds whole.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "RecoveryJournal.h"
 #include "TextBuffer.h"
 #include "TextFile.h"
 
@@ -65,6 +71,34 @@ struct TEdit {
   std::string Inserted;
 };
 
+// A folder of the run's own for the journals, removed as the run ends.
+const std::string& JournalFolder() {
+  static const std::string Folder = [] {
+    std::string Template = (std::filesystem::temp_directory_path() / "quillmere-fuzz-XXXXXX").string();
+    Check(::mkdtemp(Template.data()) != nullptr);
+    static std::string Made = Template;
+    std::atexit([] {
+      ::unlink((Made + "/journal-fuzzedcopy00").c_str());
+      ::rmdir(Made.c_str());
+    });
+    return Template;
+  }();
+  return Folder;
+}
+
+// A journal whose bytes are kept in memory; its file stays empty, so that
+// its flush costs nothing.
+struct TMemoryJournal {
+  std::string Bytes;
+  TJournalWriter Writer;
+  explicit TMemoryJournal(const TTextBuffer& Buffer)
+      : Writer(JournalFolder(), JournalNewTarget("Untitled", Buffer), nullptr,
+               {.Write = [this](int, std::string_view Written) {
+                 Bytes += Written;
+                 return 0;
+               }}) {}
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -87,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const std::string Pieces[] = {"x", "\n", "\n\n", "ab\ncd", "\xC3\xA9", "\xE2\x82\xAC\n", "\xE4\xB8\xAD", ""};
   std::minstd_rand Random(Hash(Bytes));
   std::vector<TEdit> Edits;
+  TMemoryJournal Journal(Buffer);
+  std::vector<std::string> Journaled{Buffer.Text()};  // the text after each edit journaled
   const int Count = 1 + static_cast<int>(Random() % 16);
   for (int i = 0; i < Count; ++i) {
     const size_t Pos = Random() % (Buffer.Size() + 1);
@@ -95,6 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Random() % 4 == 0) Inserted = Buffer.Substr(Random() % (Buffer.Size() + 1), Random() % 16);  // a copy and paste
     Edits.push_back({Pos, Buffer.Span(Pos, Length), Inserted});
     Buffer.Replace(Pos, Length, Inserted);
+    Journal.Writer.Replaced(Buffer, Pos, Length, Inserted.size());
+    if (Length != 0 || !Inserted.empty()) Journaled.push_back(Buffer.Text());
   }
   const std::string Edited = Buffer.Text();
   const TBreakRecords EditedBreaks = Buffer.Breaks();
@@ -128,6 +166,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
   } else {
     Check(Format.Encoding != TTextEncoding::Utf8);
+  }
+
+  // Written as the flush starts; the flush itself is not waited for.
+  Journal.Writer.Flush();
+  Check(Journal.Writer.Error() == 0);
+  for (const size_t Cut : {Journal.Bytes.size(), static_cast<size_t>(Random() % (Journal.Bytes.size() + 1))}) {
+    const std::string Copy = JournalFolder() + "/journal-fuzzedcopy00";
+    // A new file each time: ext4 flushes a file cut to nothing and written again.
+    ::unlink(Copy.c_str());
+    std::ofstream(Copy, std::ios::binary) << Journal.Bytes.substr(0, Cut);
+    const std::optional<TJournal> J = OpenJournal(Copy);
+    if (!J) continue;
+    TTextBuffer Replayed(BlockSizes[Hash(Bytes) / 7 % std::size(BlockSizes)]);
+    Replayed.Assign(InBlocks.Text, Format.LineBreak, Loaded.Breaks);
+    const size_t Applied = Replay(*J, Replayed);
+    Check(Applied == J->Edits().size() && Applied < Journaled.size());
+    Check(Replayed.Equals(Journaled[Applied]));
+    if (Cut == Journal.Bytes.size()) Check(Applied + 1 == Journaled.size() && Replayed.Breaks() == EditedBreaks);
   }
 
   for (auto It = Edits.rbegin(); It != Edits.rend(); ++It) Buffer.Replace(It->Pos, It->Inserted.size(), It->Removed);
