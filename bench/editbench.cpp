@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "BenchClock.h"
 #include "QtEditModel.h"
 #include "TextBuffer.h"
 #include "TextSearch.h"
@@ -24,17 +25,6 @@
 using namespace orvane;
 
 namespace {
-
-double MsSince(std::chrono::steady_clock::time_point Start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
-}
-
-double CpuMs() {
-  rusage Usage{};
-  getrusage(RUSAGE_SELF, &Usage);
-  const auto Ms = [](const timeval& T) { return T.tv_sec * 1000.0 + T.tv_usec / 1000.0; };
-  return Ms(Usage.ru_utime) + Ms(Usage.ru_stime);
-}
 
 bool Load(const char* Name, TTextBuffer& Buffer) {
   const int Fd = open(Name, O_RDONLY | O_CLOEXEC);

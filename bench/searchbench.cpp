@@ -7,6 +7,7 @@
 //     the kind, then the JSON; F: match case, iF: any case, P: a regular
 //     expression)
 //   searchbench replace FILE WORD REPLACEMENT OUT
+#include "BenchClock.h"
 #include "TextSearch.h"
 
 #include <fcntl.h>
@@ -55,18 +56,6 @@ bool Load(const char* Name, TLoaded& Out) {
   for (size_t At = 0; At < Out.Size; At += PieceBytes)
     Out.Pieces.emplace_back(Out.Bytes.get() + At, std::min(PieceBytes, Out.Size - At));
   return true;
-}
-
-double MsSince(std::chrono::steady_clock::time_point Start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
-}
-
-// This process's CPU time, user and system, in ms.
-double CpuMs() {
-  rusage Usage{};
-  getrusage(RUSAGE_SELF, &Usage);
-  const auto Ms = [](const timeval& T) { return T.tv_sec * 1000.0 + T.tv_usec / 1000.0; };
-  return Ms(Usage.ru_utime) + Ms(Usage.ru_stime);
 }
 
 int Usage() {

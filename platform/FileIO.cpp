@@ -223,16 +223,6 @@ namespace {
 
 // ---- What is known of the files this process read or wrote ----
 
-TFileIdentity IdentityOf(const struct stat& St) {
-  TFileIdentity Id;
-  Id.Device = static_cast<uint64_t>(St.st_dev);
-  Id.Inode = static_cast<uint64_t>(St.st_ino);
-  Id.Size = static_cast<int64_t>(St.st_size);
-  Id.ModifiedNs = static_cast<int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
-  Id.ChangedNs = static_cast<int64_t>(St.st_ctim.tv_sec) * 1000000000 + St.st_ctim.tv_nsec;
-  return Id;
-}
-
 // The checksum of the last state of each file that was read or written
 // whole; a few hundred files are plenty for the documents of one process.
 struct TNotedState {
@@ -261,7 +251,7 @@ TFileIdentity WithChecksum(TFileIdentity Identity) {
 std::optional<TFileIdentity> IdentityOfOpen(int Fd) {
   struct stat St {};
   if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) return std::nullopt;
-  return WithChecksum(IdentityOf(St));
+  return WithChecksum(IdentityOfStat(St));
 }
 
 // The file open as Fd, found as Since before its first byte was read, was
@@ -752,7 +742,7 @@ struct TFileSave::TState {
   // The state the save left, with the checksum of its bytes, for the
   // identities read later.
   void NoteWritten(const struct stat& St) const {
-    if (Hash.Length() == static_cast<uint64_t>(St.st_size)) NoteState(IdentityOf(St), Hash.Value());
+    if (Hash.Length() == static_cast<uint64_t>(St.st_size)) NoteState(IdentityOfStat(St), Hash.Value());
   }
 
   // A file written in place that becomes much shorter is cut a stretch at
@@ -931,7 +921,7 @@ std::optional<TFileIdentity> ReadFileIdentity(const std::string& FileName) {
   struct stat St {};
   // A folder or a device in the file's place is no file to reload or keep.
   if (FileName.empty() || ::stat(FileName.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return std::nullopt;
-  return WithChecksum(IdentityOf(St));
+  return WithChecksum(IdentityOfStat(St));
 }
 
 bool SameFileState(const std::string& FileName, const std::optional<TFileIdentity>& Known,
@@ -1001,6 +991,16 @@ std::optional<TFileIdentity> TFileReader::Identity() const { return IdentityOfOp
 
 void TFileReader::NoteContent(const TFileIdentity& Since, const TContentHash& Hash) const {
   NoteOpenContent(FFd, Since, Hash);
+}
+
+TFileIdentity IdentityOfStat(const struct stat& St) {
+  TFileIdentity Id;
+  Id.Device = static_cast<uint64_t>(St.st_dev);
+  Id.Inode = static_cast<uint64_t>(St.st_ino);
+  Id.Size = static_cast<int64_t>(St.st_size);
+  Id.ModifiedNs = static_cast<int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
+  Id.ChangedNs = static_cast<int64_t>(St.st_ctim.tv_sec) * 1000000000 + St.st_ctim.tv_nsec;
+  return Id;
 }
 
 }  // namespace orvane

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace orvane {
 
 // The whole content of a file. Raises EFOpenError "Cannot open file <name>"
@@ -107,6 +109,8 @@ struct TFileIdentity {
 // The identity of the file FileName names now, links followed; no value when
 // no regular file is there.
 std::optional<TFileIdentity> ReadFileIdentity(const std::string& FileName);
+// The identity a stat() or fstat() gave, without a checksum.
+TFileIdentity IdentityOfStat(const struct stat& St);
 
 // Whether the file FileName, found as Now, still holds what it held as
 // Known (no value: no file). A change of the change time alone (a chmod, a

@@ -234,16 +234,6 @@ int64_t NowNs() {
       .count();
 }
 
-TFileIdentity IdentityOfStat(const struct stat& St) {
-  TFileIdentity Id;
-  Id.Device = static_cast<uint64_t>(St.st_dev);
-  Id.Inode = static_cast<uint64_t>(St.st_ino);
-  Id.Size = static_cast<int64_t>(St.st_size);
-  Id.ModifiedNs = static_cast<int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
-  Id.ChangedNs = static_cast<int64_t>(St.st_ctim.tv_sec) * 1000000000 + St.st_ctim.tv_nsec;
-  return Id;
-}
-
 int WriteAllTo(int Fd, std::string_view Bytes) {
   while (!Bytes.empty()) {
     const ssize_t N = ::write(Fd, Bytes.data(), Bytes.size());
