@@ -13,19 +13,19 @@
 <context>
     <name>Files</name>
     <message>
-        <location filename="../platform/FileIO.cpp" line="40"/>
+        <location filename="../platform/FileIO.cpp" line="44"/>
         <source>Cannot open file %s</source>
         <translation>Impossible d&apos;ouvrir le fichier %s</translation>
     </message>
     <message>
-        <location filename="../platform/FileIO.cpp" line="44"/>
-        <location filename="../platform/FileIO.cpp" line="50"/>
+        <location filename="../platform/FileIO.cpp" line="48"/>
+        <location filename="../platform/FileIO.cpp" line="54"/>
         <location filename="../platform/TextFileWork.cpp" line="81"/>
         <source>Cannot create file %s</source>
         <translation>Impossible de créer le fichier %s</translation>
     </message>
     <message>
-        <location filename="../platform/FileIO.cpp" line="51"/>
+        <location filename="../platform/FileIO.cpp" line="55"/>
         <source>The file on disk is now damaged; the text is still in the window, unsaved.</source>
         <translation>Le fichier sur le disque est maintenant endommagé ; le texte est toujours dans la fenêtre, non enregistré.</translation>
     </message>
@@ -69,7 +69,7 @@ Voulez-vous le remplacer&#xa0;?</translation>
 <context>
     <name>TIniFile</name>
     <message>
-        <location filename="../platform/IniFiles.cpp" line="428"/>
+        <location filename="../platform/IniFiles.cpp" line="424"/>
         <source>Unable to write to %s</source>
         <translation>Impossible d&apos;écrire dans %s</translation>
     </message>
@@ -108,6 +108,64 @@ Voulez-vous le remplacer&#xa0;?</translation>
     </message>
 </context>
 <context>
+    <name>orvane::TQtEditorPane</name>
+    <message>
+        <location filename="../platform/qt/QtControls.cpp" line="147"/>
+        <source>%1, mixed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtEditorPane.cpp" line="146"/>
+        <source>Wrap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtEditorPane.cpp" line="146"/>
+        <source>No Wrap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtEditorPane.cpp" line="147"/>
+        <source>OVR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtEditorPane.cpp" line="147"/>
+        <source>INS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtEditorPane.cpp" line="148"/>
+        <source>Overwrite mode: Insert switches back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtEditorPane.cpp" line="148"/>
+        <source>Insert mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtEditorPane.cpp" line="149"/>
+        <source>%1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtEditorPane.cpp" line="192"/>
+        <source>Ln %1, Col %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtEditorPane.cpp" line="199"/>
+        <source>%1 selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../platform/qt/QtEditorPane.cpp" line="200"/>
+        <source>counting…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>orvane::TQtFindBar</name>
     <message>
         <location filename="../platform/qt/QtFindBar.cpp" line="130"/>
@@ -116,143 +174,143 @@ Voulez-vous le remplacer&#xa0;?</translation>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="139"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="140"/>
         <source>Find previous (Shift+F3)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="140"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="141"/>
         <source>Find previous</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="144"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="145"/>
         <source>Find next (F3)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="145"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="146"/>
         <source>Find next</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="146"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="147"/>
         <source>Match case</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="148"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="149"/>
         <source>Whole words</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="150"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="151"/>
         <source>Regular expression</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="163"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="169"/>
         <source>Close (Escape)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="164"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="170"/>
         <source>Close the find bar</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="169"/>
-        <location filename="../platform/qt/QtFindBar.cpp" line="170"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="175"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="176"/>
         <source>Replace with</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="175"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="181"/>
         <source>Replace</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="177"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="183"/>
         <source>Replace &amp;&amp; Find</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="179"/>
-        <location filename="../platform/qt/QtFindBar.cpp" line="578"/>
-        <location filename="../platform/qt/QtFindBar.cpp" line="602"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="185"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="584"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="608"/>
         <source>Replace All</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="467"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="473"/>
         <source>Searching… %1%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="471"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="477"/>
         <source>Not found</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="477"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="483"/>
         <source>%1 of %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="481"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="487"/>
         <source>1 match</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="482"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="488"/>
         <source>%1 matches</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="484"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="490"/>
         <source>Counting… %1%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="487"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="493"/>
         <source>Wrapped to the bottom</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="487"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="493"/>
         <source>Wrapped to the top</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="488"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="494"/>
         <source>%1 · %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="564"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="570"/>
         <source>Replaced</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="579"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="585"/>
         <source>Replacing “%1”</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="588"/>
-        <location filename="../platform/qt/QtFindBar.cpp" line="628"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="594"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="634"/>
         <source>Replace All cancelled</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="603"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="609"/>
         <source>Replacing every match changes more text than the undo history keeps, so it can&apos;t be undone.
 
 Replace them all anyway?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtFindBar.cpp" line="629"/>
+        <location filename="../platform/qt/QtFindBar.cpp" line="635"/>
         <source>%1 replaced</source>
         <translation type="unfinished"></translation>
     </message>
@@ -278,42 +336,42 @@ Replace them all anyway?</source>
         <translation>Document</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="913"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="1003"/>
         <source>&amp;Undo</source>
         <translation>&amp;Annuler</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="914"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="1004"/>
         <source>&amp;Redo</source>
         <translation>&amp;Rétablir</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="916"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="1006"/>
         <source>Cu&amp;t</source>
         <translation>Co&amp;uper</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="917"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="1007"/>
         <source>&amp;Copy</source>
         <translation>&amp;Copier</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="918"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="1008"/>
         <source>&amp;Paste</source>
         <translation>C&amp;oller</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="919"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="1009"/>
         <source>Delete</source>
         <translation>Supprimer</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="922"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="1012"/>
         <source>Select All</source>
         <translation>Tout sélectionner</translation>
     </message>
     <message>
-        <location filename="../platform/qt/QtTextView.cpp" line="924"/>
+        <location filename="../platform/qt/QtTextView.cpp" line="1014"/>
         <source>&amp;Wrap Lines</source>
         <translation>Retour à la &amp;ligne</translation>
     </message>

@@ -4,32 +4,32 @@
 <context>
     <name>TMainForm</name>
     <message>
-        <location filename="../demo/MainFrm.cpp" line="103"/>
+        <location filename="../demo/MainFrm.cpp" line="122"/>
         <source>&amp;File</source>
         <translation>&amp;Archivo</translation>
     </message>
     <message>
-        <location filename="../demo/MainFrm.cpp" line="105"/>
+        <location filename="../demo/MainFrm.cpp" line="124"/>
         <source>&amp;New</source>
         <translation>&amp;Nuevo</translation>
     </message>
     <message>
-        <location filename="../demo/MainFrm.cpp" line="106"/>
+        <location filename="../demo/MainFrm.cpp" line="125"/>
         <source>&amp;Open...</source>
         <translation>&amp;Abrir...</translation>
     </message>
     <message>
-        <location filename="../demo/MainFrm.cpp" line="107"/>
+        <location filename="../demo/MainFrm.cpp" line="126"/>
         <source>&amp;Save</source>
         <translation>&amp;Guardar</translation>
     </message>
     <message>
-        <location filename="../demo/MainFrm.cpp" line="108"/>
+        <location filename="../demo/MainFrm.cpp" line="128"/>
         <source>Save &amp;As...</source>
         <translation>Guardar &amp;como...</translation>
     </message>
     <message>
-        <location filename="../demo/MainFrm.cpp" line="110"/>
+        <location filename="../demo/MainFrm.cpp" line="130"/>
         <source>E&amp;xit</source>
         <translation>&amp;Salir</translation>
     </message>
@@ -39,27 +39,122 @@
         <translation>Cambie el texto y luego abra, cierre, etc.</translation>
     </message>
     <message>
-        <location filename="../demo/MainFrm.cpp" line="145"/>
+        <location filename="../demo/MainFrm.cpp" line="210"/>
         <source>IniPath: </source>
         <translation>IniPath: </translation>
     </message>
     <message>
-        <location filename="../demo/MainFrm.cpp" line="117"/>
+        <location filename="../demo/MainFrm.cpp" line="182"/>
         <source>New File.txt</source>
         <translation>Archivo nuevo.txt</translation>
     </message>
     <message>
-        <location filename="../demo/MainFrm.cpp" line="118"/>
+        <location filename="../demo/MainFrm.cpp" line="138"/>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="140"/>
+        <source>&amp;Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="141"/>
+        <source>&amp;Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="143"/>
+        <source>Cu&amp;t</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="144"/>
+        <source>&amp;Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="145"/>
+        <source>&amp;Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="146"/>
+        <source>&amp;Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="148"/>
+        <source>Select &amp;All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="150"/>
+        <source>&amp;Find...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="152"/>
+        <source>Find &amp;Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="153"/>
+        <source>Find Pre&amp;vious</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="155"/>
+        <source>R&amp;eplace...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="158"/>
+        <source>&amp;Go to Line...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="162"/>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="164"/>
+        <source>&amp;Wrap Lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="167"/>
+        <source>Zoom &amp;In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="169"/>
+        <source>Zoom &amp;Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="171"/>
+        <source>&amp;Reset Zoom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="173"/>
+        <source>&amp;Status Bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../demo/MainFrm.cpp" line="183"/>
         <source>File %s not found.</source>
         <translation>No se encontró el archivo %s.</translation>
     </message>
     <message>
-        <location filename="../demo/MainFrm.cpp" line="119"/>
+        <location filename="../demo/MainFrm.cpp" line="184"/>
         <source>File %s has changed. Should I save? (Custom String)</source>
         <translation>El archivo %s ha cambiado. ¿Lo guardo? (texto personalizado)</translation>
     </message>
     <message>
-        <location filename="../demo/MainFrm.cpp" line="120"/>
+        <location filename="../demo/MainFrm.cpp" line="185"/>
         <source>My Caption</source>
         <translation>Mi título</translation>
     </message>
@@ -74,7 +169,7 @@
         <translation>Todos los archivos (*)</translation>
     </message>
     <message>
-        <location filename="../demo/MainFrm.cpp" line="198"/>
+        <location filename="../demo/MainFrm.cpp" line="287"/>
         <source>The file %1 is saved as %2, which cannot hold some of its characters. Save it as UTF-8 instead?</source>
         <translation>El archivo %1 se guarda como %2, que no puede representar algunos de sus caracteres. ¿Guardarlo como UTF-8?</translation>
     </message>
