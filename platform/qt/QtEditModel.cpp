@@ -262,6 +262,15 @@ bool TQtEditModel::InsertText(std::string_view Value, TQtEditKind Kind) {
   return true;
 }
 
+bool TQtEditModel::Overtype(std::string_view Value) {
+  if (!FBuffer || HasSelection()) return InsertText(Value, TQtEditKind::Typing);
+  const size_t LineEnd = FBuffer->LineEnd(FBuffer->LineOf(FCaret));
+  const size_t End = FCaret < LineEnd ? std::min(NextGrapheme(FCaret), LineEnd) : FCaret;
+  if (Value.empty() && End == FCaret) return false;
+  Edit(FCaret, End - FCaret, Value, TQtEditKind::Typing);
+  return true;
+}
+
 bool TQtEditModel::DeleteSelection() { return HasSelection() && InsertText({}); }
 
 bool TQtEditModel::Backspace(bool Word) {
@@ -284,8 +293,14 @@ void TQtEditModel::Edit(size_t Pos, size_t Length, std::string_view Value, TQtEd
   if (!FBuffer || (Length == 0 && Value.empty())) return;
   if (Length + Value.size() > FUndoLimit) return EditBeyondUndo(Pos, Length, Value);
   const bool Typing = Kind == TQtEditKind::Typing;
-  const bool Merge = Typing && FMergeTyping && Length == 0 && FUndoCount == FSteps.size() && !FSteps.empty() &&
-                     FSteps.back().Typing && FSteps.back().Pos + FSteps.back().Inserted.size() == Pos;
+  // Typing over characters (overwrite mode) joins the typing before it as
+  // well: what it removes follows what that step removed, within a line.
+  TTextSpan Over;
+  if (Length > 0 && Typing && FMergeTyping) Over = FBuffer->Span(Pos, Length);
+  const bool Merge = Typing && FMergeTyping &&
+                     (Length == 0 || (Over.Breaks.empty() && Over.Text.find('\n') == std::string::npos)) &&
+                     FUndoCount == FSteps.size() && !FSteps.empty() && FSteps.back().Typing && !FSteps.back().Group &&
+                     FSteps.back().Pos + FSteps.back().Inserted.size() == Pos;
   while (FSteps.size() > FUndoCount) {
     FUndoBytes -= FSteps.back().Bytes();
     FSteps.pop_back();
@@ -293,13 +308,14 @@ void TQtEditModel::Edit(size_t Pos, size_t Length, std::string_view Value, TQtEd
   if (FSavePoint != NoSavePoint && FSavePoint > FUndoCount) FSavePoint = NoSavePoint;
   if (Merge) {
     FSteps.back().Inserted += Value;
-    FUndoBytes += Value.size();
+    FSteps.back().Removed.Text += Over.Text;
+    FUndoBytes += Value.size() + Over.Text.size();
   } else {
     FSteps.push_back({Pos, FBuffer->Span(Pos, Length), std::string(Value), FCaret, FAnchor, Typing, nullptr});
     FUndoBytes += FSteps.back().Bytes();
   }
   FUndoCount = FSteps.size();
-  Apply(Pos, Merge ? std::string_view() : std::string_view(FSteps.back().Removed.Text), Value);
+  Apply(Pos, Merge ? std::string_view(Over.Text) : std::string_view(FSteps.back().Removed.Text), Value);
   FCaret = FAnchor = Pos + Value.size();
   FMergeTyping = Typing && Value.find('\n') == std::string_view::npos;
   Trim();

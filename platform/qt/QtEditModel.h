@@ -86,6 +86,10 @@ class TQtEditModel {
 
   // The commands; each says whether the text changed.
   bool InsertText(std::string_view Value, TQtEditKind Kind = TQtEditKind::Other);
+  // Typing in overwrite mode: Value takes the place of the grapheme cluster
+  // at the caret (none at a line's end); a selection is replaced as typing
+  // replaces it. Joins the typing before it in one undo step.
+  bool Overtype(std::string_view Value);
   bool Backspace(bool Word = false);
   bool Delete(bool Word = false);
   bool DeleteSelection();

@@ -154,11 +154,7 @@ void TQtTextView::SetZoom(int Steps) {
 }
 
 void TQtTextView::Type(std::string_view Value) {
-  if (FOverwrite && !FModel.HasSelection()) {
-    const size_t Caret = FModel.Caret();
-    if (Caret < Buffer()->LineEnd(Buffer()->LineOf(Caret))) FModel.Select(FModel.NextGrapheme(Caret), Caret);
-  }
-  EditDone(FModel.InsertText(Value, TQtEditKind::Typing));
+  EditDone(FOverwrite ? FModel.Overtype(Value) : FModel.InsertText(Value, TQtEditKind::Typing));
 }
 
 // Editing ---------------------------------------------------------------------

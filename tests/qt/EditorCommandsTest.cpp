@@ -218,6 +218,19 @@ TEST_F(TEditorCommandsTest, OverwriteTypesOverWholeCharacters) {
   View()->SelectRange(1, 3);
   Type("X");
   EXPECT_EQ(View()->Text(), "aXd");
+  // A run typed over is one undo step, which gives back every byte.
+  Form->Memo1->SetText(
+      "e\xCC\x81"
+      "bcd\nnext");
+  View()->SetCaretPosition(0);
+  Type("WXYZ!");
+  EXPECT_EQ(View()->Text(), "WXYZ!\nnext");
+  QTest::keyClick(View(), Qt::Key_Z, Ctrl);
+  EXPECT_EQ(View()->Text(),
+            "e\xCC\x81"
+            "bcd\nnext");
+  QTest::keyClick(View(), Qt::Key_Y, Ctrl);
+  EXPECT_EQ(View()->Text(), "WXYZ!\nnext");
   QTest::keyClick(View(), Qt::Key_Insert);
   EXPECT_FALSE(View()->Overwrite());
   EXPECT_EQ(Status("Mode"), "INS");
