@@ -272,7 +272,8 @@ TEST_F(TEditorCommandsTest, TheStatusBarShowsTheFilesEncodingAndBreaks) {
   Open("one\r\ntwo\r\n");
   EXPECT_EQ(Status("Encoding"), "UTF-8");
   EXPECT_EQ(Status("LineBreaks"), "CRLF");
-  Open(std::string("\xFF\xFEo\0n\0e\0\n\0t\0\r\0\n\0", 18), "wide.txt");
+  static const char Wide[] = "\xFF\xFEo\0n\0e\0\n\0t\0\r\0\n\0";
+  Open(std::string(Wide, sizeof Wide - 1), "wide.txt");
   EXPECT_EQ(Status("Encoding"), "UTF-16LE BOM");
   EXPECT_EQ(Status("LineBreaks"), "LF, mixed");
 }
