@@ -56,7 +56,10 @@ TOrvane::TOrvane(TComponent* AOwner) : TComponent(AOwner) {
   Form->OnActivate = [this](TObject* Sender) { OwnerActivate(Sender); };
 }
 
-TOrvane::~TOrvane() { StoreRecentFiles(); }
+TOrvane::~TOrvane() {
+  SetRecovery(nullptr);
+  StoreRecentFiles();
+}
 
 void TOrvane::Watch(TComponent* Old, TComponent* New) {
   if (Old && Old != New) Old->RemoveFreeNotification(this);
@@ -109,6 +112,12 @@ void TOrvane::SetMaxList(int32_t Value) {
   UpdateMenu();
 }
 
+void TOrvane::SetRecovery(TDocumentJournal* Value) {
+  if (FRecovery) FRecovery->OnFailed = nullptr;
+  FRecovery = Value;
+  if (FRecovery) FRecovery->OnFailed = [this](int Err) { RecoveryFailed(Err); };
+}
+
 void TOrvane::SetConfigFolderName(const std::string& Value) {
   if (Value == "." || Value == ".." || Value.find(PathDelim) != std::string::npos)
     throw EInvalidOperation(Format("Invalid configuration folder name \"%s\"", Value));
@@ -153,11 +162,16 @@ void TOrvane::OwnerShow(TObject* Sender) {
         UpdateMenu();
         FIsNewFile = false;
         ReportCaption();
+        StartJournal(TJournalMarkKind::Load);
+        OfferRecovery();
         return;
       }
     }
   }
-  if (LoadNewOnStart) NewFile();
+  if (LoadNewOnStart) {
+    NewFile();
+    OfferNewDocuments();
+  }
 }
 
 // An error of the owner's open at start-up is reported like any other, and
@@ -174,6 +188,8 @@ void TOrvane::OwnerCloseQuery(TObject* Sender, bool& CanClose) {
   const TCommandScope Command(*this);
   CanClose = QuerySave();
   if (FOldOnCloseQuery) FOldOnCloseQuery(Sender, CanClose);
+  // Saved, or given up: nothing is left to recover.
+  if (CanClose) EndJournal();
 }
 
 // The window is back in the user's hands: a file changed on disk since the
@@ -206,6 +222,8 @@ void TOrvane::ReloadFromDisk() {
   if (!OnOpen || !OnOpen(FCurrentFileName)) return SavedTextLost();
   SetFileChanged(false);
   RememberDiskFile();
+  StartJournal(TJournalMarkKind::Reload);
+  OfferRecovery();
 }
 
 void TOrvane::SavedTextLost() {
@@ -224,6 +242,110 @@ bool TOrvane::MayOverwriteDiskFile() {
   FDisk.See(Now);
   return Application->MessageBox(Format(FileOnDiskChangedString, FCurrentFileName), std::nullopt,
                                  MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+// ---- Recovery of unsaved work ----
+
+// The journal before is the text's no more: saved, reloaded or given up
+// (the save-changes question came first).
+void TOrvane::StartJournal(TJournalMarkKind Kind) {
+  if (FHeldJournal) std::exchange(FHeldJournal, std::nullopt)->Discard();
+  if (!FRecovery) return;
+  if (!KeepRecovery || JournalsHere().empty()) return FRecovery->End();
+  FRecovery->Start(JournalsHere(), Kind, FCurrentFileName);
+}
+
+void TOrvane::EndJournal() {
+  if (FHeldJournal) std::exchange(FHeldJournal, std::nullopt)->Discard();
+  if (FRecovery) FRecovery->End();
+}
+
+// Under the user's state folder, in a folder of the program's own: the same
+// name the configuration folder takes.
+const std::string& TOrvane::JournalsHere() {
+  if (!FJournalFolderKnown) {
+    FJournalFolderKnown = true;
+    if (!RecoveryFolder.empty()) {
+      FJournalFolder = RecoveryFolder;
+    } else {
+      const std::string Name = FConfigFolderName.empty() ? ExtractFileName(ParamStr(0)) : FConfigFolderName;
+      FJournalFolder = JournalFolder(Name);
+    }
+  }
+  return FJournalFolder;
+}
+
+bool TOrvane::AskToRecover(const TJournal& Journal, const std::string& Name) {
+  const std::string Question = Format(RecoverQueryString, {Name, DateTimeText(Journal.TimeNs())});
+  return Application->MessageBox(Question, std::nullopt, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// Each journal is one program's work on the file: newest first, until one
+// is taken. A refused one goes; those after a Yes wait for the next open.
+void TOrvane::OfferRecovery() {
+  if (!KeepRecovery || !FRecovery || !FRecovery->Started()) return;
+  std::vector<TJournal> Found = JournalsFor(JournalsHere(), FCurrentFileName);
+  for (auto It = Found.rbegin(); It != Found.rend(); ++It) {
+    if (!AskToRecover(*It, FCurrentFileName)) {
+      It->Discard();
+      continue;
+    }
+    if (JournalMatchesFile(*It) && FRecovery->Replay(*It)) {
+      It->Discard();
+      SetFileChanged(true);
+    } else {
+      RecoverElsewhere(std::move(*It));
+    }
+    return;
+  }
+}
+
+// With no file named at start: the new documents' journals, newest first.
+void TOrvane::OfferNewDocuments() {
+  if (!KeepRecovery || !FRecovery || !FRecovery->Started() || !FIsNewFile || FileChanged) return;
+  std::vector<TJournal> Found = ListJournals(JournalsHere());
+  for (auto It = Found.rbegin(); It != Found.rend(); ++It) {
+    if (It->Target().Kind != TJournalMarkKind::New) continue;
+    if (!AskToRecover(*It, It->Target().Path)) {
+      It->Discard();
+      continue;
+    }
+    if (FRecovery->Replay(*It)) {
+      It->Discard();
+      SetFileChanged(true);
+    }
+    return;
+  }
+}
+
+// The file is not the text the edits were made on: replayed, they would
+// land in the wrong places. What they inserted is the user's typing and
+// goes to a new document, each piece under the line it went to.
+void TOrvane::RecoverElsewhere(TJournal&& Journal) {
+  Application->MessageBox(Format(RecoverElsewhereString, FCurrentFileName), std::nullopt, MB_OK | MB_ICONWARNING);
+  const std::vector<TRecoveredText> Texts = RecoverableTexts(Journal);
+  if (!OnNew || !OnNew(FCurrentFileName)) return;  // the journal stays for the next open
+  SetCurrentFile(DefaultFileName);
+  ForgetDiskFile();
+  FIsNewFile = true;
+  ReportCaption();
+  StartJournal(TJournalMarkKind::New);
+  std::string Text;
+  for (const TRecoveredText& Piece : Texts) {
+    if (!Text.empty()) Text += '\n';
+    Text += Format(RecoveredLineString, IntToStr(static_cast<int64_t>(Piece.Line + 1)));
+    Text += '\n';
+    Text += Piece.Text;
+    if (Piece.Text.empty() || Piece.Text.back() != '\n') Text += '\n';
+  }
+  FRecovery->Append(Text);
+  SetFileChanged(true);
+  FHeldJournal.emplace(std::move(Journal));
+}
+
+void TOrvane::RecoveryFailed(int Err) {
+  const std::string Message = Format(RecoveryFailedString, {FCurrentFileName, SysErrorMessage(Err)});
+  Application->MessageBox(Message, std::nullopt, MB_OK | MB_ICONWARNING);
 }
 
 // ---- Document commands and the save-changes question ----
@@ -252,6 +374,7 @@ void TOrvane::NewFile() {
   ForgetDiskFile();
   FIsNewFile = true;
   ReportCaption();
+  StartJournal(TJournalMarkKind::New);
 }
 
 void TOrvane::OpenFile() {
@@ -280,6 +403,8 @@ void TOrvane::OpenChosenFile(const std::string& FileName) {
   UpdateMenu();
   FIsNewFile = false;
   ReportCaption();
+  StartJournal(TJournalMarkKind::Load);
+  OfferRecovery();
 }
 
 void TOrvane::SaveFile() {
@@ -298,6 +423,7 @@ void TOrvane::SaveFile() {
     SetFileChanged(false);
     FIsNewFile = false;
     RememberDiskFile();
+    StartJournal(TJournalMarkKind::Save);
   } else {
     RememberOwnFailedSave(Before);
   }
@@ -343,6 +469,7 @@ void TOrvane::SaveWithDialog() {
   ReportCaption();
   AddToRecent();
   UpdateMenu();
+  StartJournal(TJournalMarkKind::Save);
 }
 
 // A folder, a pipe or a device is there but is no document: saying "not
@@ -542,6 +669,8 @@ void TOrvane::RecentItemClick(TObject* Sender) {
   UpdateMenu();
   FIsNewFile = false;
   ReportCaption();
+  StartJournal(TJournalMarkKind::Load);
+  OfferRecovery();
 }
 
 }  // namespace orvane

@@ -9,6 +9,7 @@
 
 #include "Classes.h"
 #include "Dialogs.h"
+#include "DocumentJournal.h"
 #include "FileIO.h"
 #include "Forms.h"
 #include "Menus.h"
@@ -188,6 +189,42 @@ class TOrvane : public TComponent {
   // until the next open or save, since the window now holds the only copy
   // of that text.
   TNotifyEvent OnSavedTextLost;
+  // Keeps the document's unsaved work in a recovery journal (Recovery()),
+  // so that it outlives a crash, a kill or a power cut: the journal starts
+  // with each open, save and New and ends with a close whose question was
+  // answered No (or that had nothing to save). When a file opens (Open, a
+  // recent entry, the command line, a reload) and a journal of a program
+  // that ended holds changes to it, RecoverQueryString asks whether to put
+  // them back; at the first show without a file, the changes to new
+  // documents are offered the same way, newest first. Off, no journal is
+  // written and none is offered.
+  bool KeepRecovery = false;
+  // The document's text, which writes the journal's records: a TMemo's
+  // Journal(), or a TOwnTextJournal the owner feeds with its widget's edits;
+  // not owned, and it must outlive the component or be unset first.
+  TDocumentJournal* Recovery() const { return FRecovery; }
+  void SetRecovery(TDocumentJournal* Value);
+  // Asked (Yes, No) with the document's name and when the changes were last
+  // written. No removes them.
+  std::string RecoverQueryString = Tr("TOrvane", "Unsaved changes to %s from %s were found. Recover them?");
+  // Said when the file changed on disk since the changes were made: they
+  // can't be put back into it, and what they hold opens as a new document
+  // (the text typed, with the line each piece went to); the journal stays
+  // until that document is saved or given up.
+  std::string RecoverElsewhereString =
+      Tr("TOrvane", "%s has changed since these changes were made, so they can't be put back into it. What they "
+                    "hold opens as a new document.");
+  // Heads each piece of that text; "%s" is its line's number.
+  std::string RecoveredLineString = Tr("TOrvane", "Line %s:");
+  // Said once when the journal can't be written (a full disk, an I/O
+  // error), with the document's name and the system's reason; typing goes
+  // on, without recovery for this document until the next open or save.
+  std::string RecoveryFailedString = Tr("TOrvane", "Unsaved changes to %s can no longer be kept for recovery: %s");
+  // The folder of the journals: $XDG_STATE_HOME (~/.local/state) and
+  // ConfigFolderName, or the program's name. Set before the first show to
+  // choose another; made, mode 0700, where missing.
+  std::string RecoveryFolder;
+
   // The folder that holds the INI file, with or without the path delimiter
   // at its end. Set before the first show to choose it (a Qt program's
   // QStandardPaths::AppConfigLocation, say); left empty, the first show
@@ -278,6 +315,17 @@ class TOrvane : public TComponent {
   void RememberOwnFailedSave(const std::optional<TFileIdentity>& Before);
   void ReloadFromDisk();
   void SavedTextLost();
+  // The journal follows the document as it now is (Kind), or ends.
+  void StartJournal(TJournalMarkKind Kind);
+  void EndJournal();
+  const std::string& JournalsHere();
+  // The question for the journals of the file just opened, or at the
+  // first show for those of new documents.
+  void OfferRecovery();
+  void OfferNewDocuments();
+  bool AskToRecover(const TJournal& Journal, const std::string& Name);
+  void RecoverElsewhere(TJournal&& Journal);
+  void RecoveryFailed(int Err);
 
   // Set while a command or hook runs: the activation check waits its turn.
   class TBusy {
@@ -342,6 +390,12 @@ class TOrvane : public TComponent {
     std::optional<std::optional<TFileIdentity>> FSeen;
   };
   TDiskMemory FDisk;
+  TDocumentJournal* FRecovery = nullptr;  // the owner's; not owned
+  bool FJournalFolderKnown = false;
+  std::string FJournalFolder;
+  // The journal of a file that changed, whose text the document holds: kept
+  // (and locked) until the document is saved or given up.
+  std::optional<TJournal> FHeldJournal;
   // The list as OnRecentFilesChange last told it.
   std::vector<std::string> FToldRecent;
   TRecentList FRecentList{ListHooks()};

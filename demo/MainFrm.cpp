@@ -197,6 +197,8 @@ void TMainForm::CreateOrvane() {
   // Every window of the editor keeps one list: stored at each change, and
   // shown in the other windows as it changes.
   Orvane->ShareRecentFiles = true;
+  // Unsaved work outlives a crash: the memo journals every edit.
+  Orvane->KeepRecovery = true;
 }
 
 void TMainForm::ResolveReferences() {
@@ -205,6 +207,7 @@ void TMainForm::ResolveReferences() {
   Orvane->SetSaveDialog(SaveDialog1);
   Orvane->SetOpenDialog(OpenDialog1);
   Orvane->SetFileMenu(FileMenu);
+  Orvane->SetRecovery(&Memo1->Journal());
 }
 
 void TMainForm::FormShow(TObject*) { Label2->SetCaption(Tr("TMainForm", "IniPath: ") + Orvane->IniPath); }

@@ -73,6 +73,10 @@ class TMemoPeer : public TPeer {
   virtual bool AtSavePoint() const = 0;
   virtual void SetSavePoint() = 0;
   virtual void DropSavePoint() = 0;
+  // The memo's journal has edits to flush: call its Flush() about a second
+  // from now (again while TDocumentJournal::FlushDue), and when the memo's
+  // view loses the focus.
+  virtual void FlushJournalLater() {}
   virtual void Execute(TMemoCommand) {}
   // Whether the command would do anything now (Undo with nothing to undo,
   // Copy without a selection would not), for a menu to grey it out.

@@ -367,14 +367,14 @@ std::optional<uint64_t> JournalEdgeChecksum(int Fd) {
 }
 
 TJournalTarget JournalFileTarget(TJournalMarkKind Kind, const std::string& Path, const TFileIdentity& Identity,
-                                 const TTextBuffer& Buffer) {
+                                 TLineBreak Style, uint64_t TextSize) {
   TJournalTarget T;
   T.Kind = Kind;
   T.Path = AbsoluteFileName(Path);
   T.Identity = Identity;
   T.Identity->Checksum.reset();
-  T.Style = Buffer.Style();
-  T.TextSize = Buffer.Size();
+  T.Style = Style;
+  T.TextSize = TextSize;
   const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (Fd >= 0) {
     struct stat St {};
@@ -384,13 +384,22 @@ TJournalTarget JournalFileTarget(TJournalMarkKind Kind, const std::string& Path,
   return T;
 }
 
-TJournalTarget JournalNewTarget(const std::string& Caption, const TTextBuffer& Buffer) {
+TJournalTarget JournalFileTarget(TJournalMarkKind Kind, const std::string& Path, const TFileIdentity& Identity,
+                                 const TTextBuffer& Buffer) {
+  return JournalFileTarget(Kind, Path, Identity, Buffer.Style(), Buffer.Size());
+}
+
+TJournalTarget JournalNewTarget(const std::string& Caption, TLineBreak Style, uint64_t TextSize) {
   TJournalTarget T;
   T.Kind = TJournalMarkKind::New;
   T.Path = Caption;
-  T.Style = Buffer.Style();
-  T.TextSize = Buffer.Size();
+  T.Style = Style;
+  T.TextSize = TextSize;
   return T;
+}
+
+TJournalTarget JournalNewTarget(const std::string& Caption, const TTextBuffer& Buffer) {
+  return JournalNewTarget(Caption, Buffer.Style(), Buffer.Size());
 }
 
 std::string JournalFolder(const std::string& AppName, int* Err) {
@@ -561,6 +570,30 @@ struct TJournalWriter::TState {
     return 0;
   }
 
+  // The same for a text the writer can't see: Inserted as given, with no
+  // break of another style.
+  int AppendRawEdit(uint64_t Pos, uint64_t Removed, uint64_t Line, std::string_view Inserted) {
+    size_t Done = 0;
+    do {
+      const size_t Length = std::min(Inserted.size() - Done, EditChunk);
+      const bool More = Done + Length < Inserted.size();
+      const size_t Before = Pending.size();
+      AppendRecord(Pending, EditRecord, [&](std::string& S) {
+        PutVarint(S, More ? 1 : 0);
+        PutVarint(S, Pos + Done);
+        PutVarint(S, Done == 0 ? Removed : 0);
+        PutVarint(S, Line);
+        PutVarint(S, 0);
+        S += Inserted.substr(Done, Length);
+      });
+      RecordBytes += Pending.size() - Before;
+      if (Pending.size() >= WriteOutAt)
+        if (const int Err = WriteOut()) return Err;
+      Done += Length;
+    } while (Done < Inserted.size());
+    return 0;
+  }
+
   void AppendMark(const TJournalTarget& T) {
     Target = T;
     Target.TimeNs = NowNs();
@@ -700,6 +733,13 @@ void TJournalWriter::Replaced(const TTextBuffer& Buffer, size_t Pos, size_t Remo
   if (F->Error != 0 || (Removed == 0 && Inserted == 0)) return;
   if (F->Compacting) F->FollowEdit(Buffer, Pos, Removed, Inserted);
   if (const int Err = F->AppendEdit(Buffer, Pos, Removed, Inserted)) F->Fail(Err);
+}
+
+void TJournalWriter::Replaced(uint64_t Pos, uint64_t Removed, uint64_t Line, std::string_view Inserted) {
+  if (F->Error != 0 || (Removed == 0 && Inserted.empty())) return;
+  // A compaction needs the text; a writer fed this way never starts one.
+  F->DropCompaction();
+  if (const int Err = F->AppendRawEdit(Pos, Removed, Line, Inserted)) F->Fail(Err);
 }
 
 void TJournalWriter::Mark(const TJournalTarget& Target) {

@@ -127,6 +127,10 @@ TJournalTarget JournalFileTarget(TJournalMarkKind Kind, const std::string& Path,
                                  const TTextBuffer& Buffer);
 // The target for a new document, named Caption, as Buffer holds it.
 TJournalTarget JournalNewTarget(const std::string& Caption, const TTextBuffer& Buffer);
+// Both for a text kept elsewhere, of Style and TextSize (in its own units).
+TJournalTarget JournalFileTarget(TJournalMarkKind Kind, const std::string& Path, const TFileIdentity& Identity,
+                                 TLineBreak Style, uint64_t TextSize);
+TJournalTarget JournalNewTarget(const std::string& Caption, TLineBreak Style, uint64_t TextSize);
 
 // The folder of AppName's journals ($XDG_STATE_HOME/AppName, or
 // ~/.local/state/AppName), made with mode 0700 where missing; empty when it
@@ -173,6 +177,11 @@ class TJournalWriter {
   // from Pos on (TTextBuffer::Replace, either form): journaled as the text
   // and breaks Buffer now holds there, which a replay puts back exactly.
   void Replaced(const TTextBuffer& Buffer, size_t Pos, size_t Removed, size_t Inserted);
+  // The same for a text kept elsewhere (an owner's own text widget): Removed
+  // units at Pos replaced by Inserted (UTF-8, "\n" for a break), which went
+  // to line Line. Positions are in whatever units the owner replays them in;
+  // such a journal is never compacted.
+  void Replaced(uint64_t Pos, uint64_t Removed, uint64_t Line, std::string_view Inserted);
   // The edits from here on apply to Target: a save, a reload. (A New or an
   // Open of another file ends this journal; the owner starts another.)
   void Mark(const TJournalTarget& Target);

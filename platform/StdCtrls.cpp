@@ -39,12 +39,29 @@ void TEdit::PeerTextEdited(const std::string& Value) {
   Fire(OnChange, this);
 }
 
+// Recovered text is the user's unsaved work: it is shown and counts as a
+// change, as typing it would.
+std::unique_ptr<TBufferJournal> TMemo::MakeJournal() {
+  auto Journal = std::make_unique<TBufferJournal>(FBuffer);
+  Journal->TextReplaced = [this] {
+    NotifyPeerTextSet();
+    SetModified(true);
+    Fire(OnChange, this);
+  };
+  Journal->JournalPending = [this] {
+    if (auto* P = static_cast<TMemoPeer*>(Peer())) P->FlushJournalLater();
+  };
+  return Journal;
+}
+
 void TMemo::SetText(const std::string& Value) { Assign(std::string(Value), {}); }
 
 void TMemo::Assign(std::string&& Value, TBreakRecords&& Breaks) {
   const bool Differs = !FBuffer.Equals(Value);
   const bool WasModified = Modified();
+  const size_t OldSize = FBuffer.Size();
   FBuffer.Assign(std::move(Value), FFormat.LineBreak, std::move(Breaks));
+  if (Differs) FJournal->Assigned(OldSize);
   NotifyPeerTextSet();
   // The program's text is no file's, and a change before it stays one.
   if (Differs || WasModified) SetModified(true);
@@ -52,6 +69,7 @@ void TMemo::Assign(std::string&& Value, TBreakRecords&& Breaks) {
 }
 
 void TMemo::Clear() {
+  FJournal->End();
   FFormat = TTextFormat();
   FBuffer.Assign(std::string(), FFormat.LineBreak);
   NotifyPeerTextSet();
@@ -81,6 +99,7 @@ void TMemo::LoadFromFile(const std::string& FileName) {
   TTextBuffer Loaded = Load.TakeBuffer();
   FFormat = Load.Format();
   const bool Differs = !FBuffer.Equals(Loaded);
+  FJournal->End();
   FBuffer = std::move(Loaded);
   NotifyPeerTextSet();
   SetModified(false);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Controls.h"
+#include "DocumentJournal.h"
 #include "TextBuffer.h"
 #include "TextFile.h"
 
@@ -96,6 +98,13 @@ class TMemo : public TControl {
   bool ShowStatusBar() const { return FShowStatusBar; }
   void SetShowStatusBar(bool Value);
 
+  // The recovery journal of the memo's text: once started (by the window's
+  // TOrvane, with KeepRecovery), every edit of it goes there, however it is
+  // made, and the text set by SetText too. A load and Clear end it: the text
+  // it followed is gone. Where the memo is shown, its view flushes it a
+  // second after an edit and when it loses the focus.
+  TBufferJournal& Journal() { return *FJournal; }
+
   // For the peer: the text it shows, and edits in place for the user.
   TTextBuffer& Buffer() { return FBuffer; }
   // The user edited the text in Buffer().
@@ -105,7 +114,10 @@ class TMemo : public TControl {
   void Assign(std::string&& Value, TBreakRecords&& Breaks);
   void NotifyPeerTextSet();
 
+  std::unique_ptr<TBufferJournal> MakeJournal();
+
   TTextBuffer FBuffer;
+  std::unique_ptr<TBufferJournal> FJournal = MakeJournal();
   TTextFormat FFormat;
   bool FModified = false;  // where no peer keeps an undo history
   bool FWordWrap = true;

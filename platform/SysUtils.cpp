@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 
@@ -12,28 +13,39 @@
 
 namespace orvane {
 
-std::string Format(const std::string& Fmt, const std::string& Arg) {
+std::string Format(const std::string& Fmt, std::initializer_list<std::string_view> Args) {
   std::string Result;
-  Result.reserve(Fmt.size() + Arg.size());
-  bool ArgUsed = false;
+  Result.reserve(Fmt.size() + 64);
+  auto Next = Args.begin();
   for (size_t i = 0; i < Fmt.size(); ++i) {
     if (Fmt[i] != '%') {
       Result += Fmt[i];
       continue;
     }
-    const char Next = i + 1 < Fmt.size() ? Fmt[i + 1] : '\0';
-    if (Next == 's' && !ArgUsed) {
-      Result += Arg;
-      ArgUsed = true;
-    } else if (Next == '%') {
+    const char After = i + 1 < Fmt.size() ? Fmt[i + 1] : '\0';
+    if (After == 's' && Next != Args.end()) {
+      Result += *Next++;
+    } else if (After == '%') {
       Result += '%';
     } else {
-      // Another placeholder, or a second %s, asks for an argument there is not.
+      // Another placeholder, or one %s more than there are arguments, asks
+      // for an argument there is not.
       throw EFormatError("Format '" + Fmt + "' invalid or incompatible with argument");
     }
     ++i;
   }
   return Result;
+}
+
+std::string Format(const std::string& Fmt, const std::string& Arg) { return Format(Fmt, {std::string_view(Arg)}); }
+
+std::string DateTimeText(int64_t Ns) {
+  const time_t Seconds = static_cast<time_t>(Ns / 1000000000);
+  struct tm Local {};
+  if (!localtime_r(&Seconds, &Local)) return IntToStr(Ns / 1000000000);
+  char Text[128];
+  const size_t Length = std::strftime(Text, sizeof Text, "%x %X", &Local);
+  return std::string(Text, Length);
 }
 
 int32_t StrToInt(const std::string& S) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane {
@@ -90,6 +92,11 @@ class EEncodingError : public EFCreateError {
 // is never handed to a printf-style function, so no text can make this read
 // memory it was not given.
 std::string Format(const std::string& Fmt, const std::string& Arg);
+// The same with several arguments, each "%s" taking the next one in turn.
+std::string Format(const std::string& Fmt, std::initializer_list<std::string_view> Args);
+// A moment (nanoseconds since the epoch) as the user's locale writes a
+// date and a time.
+std::string DateTimeText(int64_t Ns);
 
 // Decimal text to a 32-bit integer: an optional sign and digits, nothing
 // around them. Anything else, or a value out of range, raises EConvertError.

@@ -339,6 +339,7 @@ void TTextBuffer::ReplaceKeepingBreaks(size_t Pos, size_t Length, std::string_vi
     FLongestLine = std::max(FLongestLine, LineEnd(Line) - LineStart(Line));
   // A text of one style has no records to move: the common case costs nothing.
   if (!FBreaks.empty() || !Restored.empty()) MoveBreaks(FirstLine, RemovedBreaks, CountLfs(Value), Restored);
+  if (FEditObserver) FEditObserver(*this, Pos, Length, Value.size());
 }
 
 // The blocks up to the one edited keep their keys from the start of the

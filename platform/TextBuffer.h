@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -236,6 +237,14 @@ class TTextBuffer {
   // Length bytes at Pos with the breaks of the lines they end.
   TTextSpan Span(size_t Pos, size_t Length) const;
 
+  // Told after each Replace, either form, with the edit as it landed: Removed
+  // bytes at Pos gave way to Inserted bytes. A journal of the edits follows
+  // the text so through every path that edits it (typing, undo, a Replace
+  // All). Assign and a build are not edits and are not told. The observer
+  // belongs to this buffer: it stays when another buffer is moved into it.
+  using TEditObserver = std::function<void(const TTextBuffer& Buffer, size_t Pos, size_t Removed, size_t Inserted)>;
+  void SetEditObserver(TEditObserver Observer) { FEditObserver = std::move(Observer); }
+
   // The document's line-break style: the one a new break takes.
   TLineBreak Style() const { return FStyle; }
   // The lines whose break differs from Style().
@@ -321,6 +330,7 @@ class TTextBuffer {
   size_t FLongestLine = 0;
   TLineBreak FStyle = TLineBreak::LF;
   TBreakRecords FBreaks;
+  TEditObserver FEditObserver;
 };
 
 inline TTextPiece TTextPieces::TIterator::operator*() const {

@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,6 +79,28 @@ class TQtMemo : public TQtControl<TQtEditorPane, TMemo, TMemoPeer> {
         DispatchFromQt([this] { FControl.SetWordWrap(View().WrapLines()); });
     };
     View().SetBuffer(&FControl.Buffer());
+    // A second after the first edit not yet flushed: typing never waits for
+    // the disk, and a crash loses at most that second. A flush still
+    // running is looked in on a second later.
+    FJournalTimer.setSingleShot(true);
+    FJournalTimer.setInterval(1000);
+    connect(&FJournalTimer, &QTimer::timeout, this, [this] { DispatchFromQt([this] { FlushJournal(); }); });
+    // A journal past its size is rewritten from idle moments, a step each.
+    FCompactTimer.setInterval(0);
+    connect(&FCompactTimer, &QTimer::timeout, this, [this] {
+      DispatchFromQt([this] {
+        if (!FControl.Journal().IdleStep()) FCompactTimer.stop();
+      });
+    });
+    View().installEventFilter(this);
+  }
+  void FlushJournalLater() override {
+    if (!FJournalTimer.isActive()) FJournalTimer.start();
+  }
+  // The window losing the focus may be the user leaving for good.
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == &View() && Event->type() == QEvent::FocusOut) DispatchFromQt([this] { FlushJournal(); });
+    return TQtControl::eventFilter(Watched, Event);
   }
   void TextSet() override {
     View().BufferReset();
@@ -137,6 +160,12 @@ class TQtMemo : public TQtControl<TQtEditorPane, TMemo, TMemoPeer> {
   }
 
  private:
+  void FlushJournal() {
+    TBufferJournal& Journal = FControl.Journal();
+    Journal.Flush();
+    if (Journal.FlushDue()) FJournalTimer.start();
+    if (!FCompactTimer.isActive() && Journal.IdleStep()) FCompactTimer.start();
+  }
   void ShowFormat() {
     const TTextFormat& Format = FControl.Format();
     QString Encoding = InterfaceToQString(EncodingName(Format.Encoding));
@@ -157,6 +186,8 @@ class TQtMemo : public TQtControl<TQtEditorPane, TMemo, TMemoPeer> {
       default: break;
     }
   }
+
+  QTimer FJournalTimer, FCompactTimer;
 };
 
 class TQtCheckBox : public TQtControl<QCheckBox, TCheckBox> {

@@ -12,6 +12,8 @@ WORK="$(mktemp -d)"
 APP_DIR="$WORK/app"
 DOCS="$WORK/docs"
 mkdir -p "$APP_DIR" "$DOCS" "$ARTIFACTS"
+# The recovery journals of this test's programs, and no one else's.
+export XDG_STATE_HOME="$WORK/state"
 APP_NAME="${APP_NAME:-quillmere}"
 MAIN_TITLE="${MAIN_TITLE:-^TOrvane - }"
 cp "$PROGRAM_SOURCE" "$APP_DIR/$APP_NAME"
