@@ -95,8 +95,18 @@ start_xvfb() {
 
 # start_app [args...]: starts the program and waits for its main window.
 start_app() {
+  launch_app "$@"
+  find_main_window
+}
+
+# launch_app [args...]: starts the program; a question it asks before its
+# window shows is answered before find_main_window.
+launch_app() {
   (cd "$WORK" && exec "$APP_DIR/$APP_NAME" "$@" >"$WORK/app.log" 2>&1) &
   APP_PID=$!
+}
+
+find_main_window() {
   MAIN_WIN=""
   for _ in $(seq 100); do
     MAIN_WIN=$(xdotool search --onlyvisible --name "$MAIN_TITLE" 2>/dev/null | head -n1 || true)
