@@ -2,10 +2,13 @@
 // written as any Qt program is. TOrvane runs the document side of its File
 // menu: the file name and unsaved changes, the Open and Save As dialogs, the
 // question before unsaved work is lost, and the recently used files at the
-// end of the File menu, kept in Options.ini between runs.
+// end of the File menu, kept in Options.ini between runs. Its edits go to a
+// recovery journal, so that typing survives a crash: the next start with the
+// same file offers it back.
 //
 // Usage: qt-editor [file]
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -13,8 +16,14 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
+#include <algorithm>
+
+#include <orvane/DocumentJournal.h>
 #include <orvane/Orvane.h>
 #include <orvane/QtAdapter.h>
 
@@ -44,28 +53,99 @@ class EditorWindow : public QMainWindow {
     // component with the form; the component stores the recent list then.
     auto* Form = new TQtAdoptedForm(this);
     auto* Orvane = new TOrvane(Form);
+    Component = Orvane;
     Orvane->SetFileMenu(new TQtAdoptedMenu(Form, FileMenu));  // recent files after Exit
     Orvane->SetOpenDialog(new TOpenDialog(Form));
     Orvane->SetSaveDialog(new TSaveDialog(Form));
     Orvane->DefaultFileName = "Untitled.txt";
     Orvane->OnOpen = WithQString([this](const QString& Name) { return Load(Name); });
     Orvane->OnSave = WithQString([this](const QString& Name) { return Save(Name); });
-    Orvane->OnNew = [this](const std::string&) { Edit->clear(); return true; };
+    Orvane->OnNew = [this](const std::string&) {
+      Loading = true;
+      Edit->clear();
+      Loading = false;
+      return true;
+    };
     Orvane->OnNewFormCaption = WithQString([this](const QString& Name) { ShowName(Name); });
     connect(Edit, &QPlainTextEdit::textChanged, this, [Orvane] { Orvane->FileChanged = true; });
+    KeepRecovery(Orvane);
     ConnectCommand(NewAction, [Orvane] { Orvane->NewFile(); });
     ConnectCommand(OpenAction, [Orvane] { Orvane->OpenFile(); });
     ConnectCommand(SaveAction, [Orvane] { Orvane->SaveFile(); });
     ConnectCommand(SaveAsAction, [Orvane] { Orvane->SaveFileAs(); });
   }
 
+  // The journal goes before the window's other parts: the component is
+  // told first.
+  ~EditorWindow() override { Component->SetRecovery(nullptr); }
+
  private:
+  // Each edit of the text goes to the journal, in the document's own
+  // positions (UTF-16 units), and is replayed in them. A load is no edit:
+  // the component starts a new journal after it.
+  void KeepRecovery(TOrvane* Orvane) {
+    Journal.Size = [this] { return static_cast<uint64_t>(Edit->document()->characterCount() - 1); };
+    Journal.Clear = [this] { Edit->clear(); };
+    Journal.OnReplay = [this](const TJournalEdit& Change) { return Replay(Change); };
+    Journal.JournalPending = [this] {
+      if (!FlushTimer.isActive()) FlushTimer.start();
+    };
+    // A second after the first edit not yet on the disk, and when the
+    // window is left.
+    FlushTimer.setSingleShot(true);
+    FlushTimer.setInterval(1000);
+    connect(&FlushTimer, &QTimer::timeout, this, [this] { FlushJournal(); });
+    connect(Edit->document(), &QTextDocument::contentsChange, this,
+            [this](int Pos, int Removed, int Added) { Journaled(Pos, Removed, Added); });
+    Orvane->KeepRecovery = true;
+    Orvane->SetRecovery(&Journal);
+  }
+
+  // QTextDocument may count the document's last paragraph end in both
+  // numbers; the size it ends at says what really changed.
+  void Journaled(int Pos, int Removed, int Added) {
+    const int Size = Edit->document()->characterCount() - 1;
+    Added = std::clamp(Added, 0, Size - Pos);
+    Removed = std::max(0, Added - (Size - TextSize));
+    TextSize = Size;
+    if (Loading) return;
+    QTextCursor Cursor(Edit->document());
+    Cursor.setPosition(Pos);
+    Cursor.setPosition(Pos + Added, QTextCursor::KeepAnchor);
+    const QString Text = Cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const int Line = Edit->document()->findBlock(Pos).blockNumber();
+    Journal.Edited(static_cast<uint64_t>(Pos), static_cast<uint64_t>(Removed), static_cast<uint64_t>(Line),
+                   Text.toStdString());
+  }
+
+  bool Replay(const TJournalEdit& Change) {
+    const uint64_t Size = Journal.Size();
+    if (Change.Pos > Size || Change.Removed > Size - Change.Pos) return false;
+    QTextCursor Cursor(Edit->document());
+    Cursor.setPosition(static_cast<int>(Change.Pos));
+    Cursor.setPosition(static_cast<int>(Change.Pos + Change.Removed), QTextCursor::KeepAnchor);
+    Cursor.insertText(QString::fromStdString(Change.Inserted.Text));
+    return true;
+  }
+
+  void FlushJournal() {
+    DispatchFromQt([this] { Journal.Flush(); });
+    if (Journal.FlushDue()) FlushTimer.start();
+  }
+
+  void changeEvent(QEvent* Event) override {
+    if (Event->type() == QEvent::ActivationChange && !isActiveWindow()) FlushJournal();
+    QMainWindow::changeEvent(Event);
+  }
+
   // UTF-8 text. A failure is told here and reported as false: the
   // component then leaves the document as it was and says nothing more.
   bool Load(const QString& Name) {
     QFile File(Name);
     if (!File.open(QIODevice::ReadOnly)) return Refuse(tr("Cannot open %1:\n%2").arg(Name, File.errorString()));
+    Loading = true;
     Edit->setPlainText(QString::fromUtf8(File.readAll()));
+    Loading = false;
     return true;
   }
 
@@ -87,6 +167,11 @@ class EditorWindow : public QMainWindow {
   void ShowName(const QString& Name) { setWindowTitle(QFileInfo(Name).fileName() + tr(" - Qt Editor")); }
 
   QPlainTextEdit* Edit;
+  TOrvane* Component;
+  TOwnTextJournal Journal;
+  QTimer FlushTimer;
+  int TextSize = 0;
+  bool Loading = false;
 };
 
 int main(int argc, char* argv[]) {
