@@ -106,6 +106,26 @@ Soll die Datei ersetzt werden?</translation>
         <source>File %s was changed by another program. Reload it and lose your changes?</source>
         <translation>Die Datei %s wurde von einem anderen Programm geändert. Neu laden und Ihre Änderungen verwerfen?</translation>
     </message>
+    <message>
+        <location filename="../component/Orvane.h"/>
+        <source>Unsaved changes to %s from %s were found. Recover them?</source>
+        <translation>Ungespeicherte Änderungen an %s vom %s wurden gefunden. Wiederherstellen?</translation>
+    </message>
+    <message>
+        <location filename="../component/Orvane.h"/>
+        <source>%s has changed since these changes were made, so they can&apos;t be put back into it. What they hold opens as a new document.</source>
+        <translation>%s wurde seit diesen Änderungen verändert, deshalb können sie nicht wieder eingefügt werden. Ihr Inhalt wird als neues Dokument geöffnet.</translation>
+    </message>
+    <message>
+        <location filename="../component/Orvane.h"/>
+        <source>Line %s:</source>
+        <translation>Zeile %s:</translation>
+    </message>
+    <message>
+        <location filename="../component/Orvane.h"/>
+        <source>Unsaved changes to %s can no longer be kept for recovery: %s</source>
+        <translation>Ungespeicherte Änderungen an %s können nicht mehr für eine Wiederherstellung aufbewahrt werden: %s</translation>
+    </message>
 </context>
 <context>
     <name>orvane::TQtEditorPane</name>

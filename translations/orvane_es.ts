@@ -106,6 +106,26 @@ Do you want to replace it?</source>
         <source>File %s was changed by another program. Reload it and lose your changes?</source>
         <translation>Otro programa ha modificado el archivo %s. ¿Volver a cargarlo y perder sus cambios?</translation>
     </message>
+    <message>
+        <location filename="../component/Orvane.h"/>
+        <source>Unsaved changes to %s from %s were found. Recover them?</source>
+        <translation>Se encontraron cambios sin guardar en %s del %s. ¿Recuperarlos?</translation>
+    </message>
+    <message>
+        <location filename="../component/Orvane.h"/>
+        <source>%s has changed since these changes were made, so they can&apos;t be put back into it. What they hold opens as a new document.</source>
+        <translation>%s ha cambiado desde que se hicieron estos cambios, así que no pueden volver a aplicarse. Su contenido se abre como un documento nuevo.</translation>
+    </message>
+    <message>
+        <location filename="../component/Orvane.h"/>
+        <source>Line %s:</source>
+        <translation>Línea %s:</translation>
+    </message>
+    <message>
+        <location filename="../component/Orvane.h"/>
+        <source>Unsaved changes to %s can no longer be kept for recovery: %s</source>
+        <translation>Los cambios sin guardar en %s ya no pueden conservarse para recuperarlos: %s</translation>
+    </message>
 </context>
 <context>
     <name>orvane::TQtEditorPane</name>

@@ -106,6 +106,26 @@ Voulez-vous le remplacer&#xa0;?</translation>
         <source>File %s was changed by another program. Reload it and lose your changes?</source>
         <translation>Le fichier %s a été modifié par un autre programme. Le recharger et perdre vos modifications&#xa0;?</translation>
     </message>
+    <message>
+        <location filename="../component/Orvane.h"/>
+        <source>Unsaved changes to %s from %s were found. Recover them?</source>
+        <translation>Des modifications non enregistrées de %s du %s ont été trouvées. Les récupérer ?</translation>
+    </message>
+    <message>
+        <location filename="../component/Orvane.h"/>
+        <source>%s has changed since these changes were made, so they can&apos;t be put back into it. What they hold opens as a new document.</source>
+        <translation>%s a changé depuis ces modifications : elles ne peuvent pas y être réappliquées. Leur contenu s’ouvre dans un nouveau document.</translation>
+    </message>
+    <message>
+        <location filename="../component/Orvane.h"/>
+        <source>Line %s:</source>
+        <translation>Ligne %s :</translation>
+    </message>
+    <message>
+        <location filename="../component/Orvane.h"/>
+        <source>Unsaved changes to %s can no longer be kept for recovery: %s</source>
+        <translation>Les modifications non enregistrées de %s ne peuvent plus être conservées pour une récupération : %s</translation>
+    </message>
 </context>
 <context>
     <name>orvane::TQtEditorPane</name>

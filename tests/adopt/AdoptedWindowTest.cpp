@@ -505,6 +505,7 @@ TEST_F(TAdoptedWindowTest, TheTextsFollowTheSystemsLanguage) {
   const auto A = MakeFile("a.txt", "alpha");
   Adopt();
   EXPECT_EQ(Orvane->FileChangedCaption, "Änderungen speichern");
+  EXPECT_EQ(Orvane->RecoverQueryString, "Ungespeicherte Änderungen an %s vom %s wurden gefunden. Wiederherstellen?");
   ShowWindow();
   Orvane->OpenFileName(A);
   Orvane->FileChanged = true;
