@@ -17,6 +17,13 @@ TEST(FormatTest, AnyPlaceholderWithoutItsArgumentRaisesTheFormatError) {
     EXPECT_THROW(Format(Fmt, "a.txt"), EFormatError) << Fmt;
 }
 
+TEST(FormatTest, SeveralArgumentsTakeThePlaceholdersInTurn) {
+  EXPECT_EQ(Format("Changes to %s from %s.", {"a.txt", "%s"}), "Changes to a.txt from %s.");
+  EXPECT_EQ(Format("%s and 5%%", {"x", "unused"}), "x and 5%");
+  for (const char* Fmt : {"%s %s %s", "%s %d", "%s%"})
+    EXPECT_THROW(Format(Fmt, {"a", "b"}), EFormatError) << Fmt;
+}
+
 TEST(StrToIntTest, TakesOnlyDecimalIntegers) {
   const std::pair<const char*, int32_t> Accepted[] = {
       {"5", 5}, {"-5", -5}, {"+5", 5}, {"007", 7}, {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}};
