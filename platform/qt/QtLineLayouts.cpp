@@ -67,10 +67,13 @@ void TQtLineLayouts::Invalidate(size_t Line, size_t Pos) {
   // Where the pieces after it begin hangs on its rows, and its own on the
   // text up to its nominal cut, which the edit may reach.
   FRowStarts.erase(FRowStarts.lower_bound({Line, From}), FRowStarts.lower_bound({Line + 1, 0}));
+  if (const auto Exact = FExact.find(Line); Exact != FExact.end() && Exact->second > From)
+    Exact->second = std::max<size_t>(From, 1);
   // An edit of the first piece may change the line's direction, which all
   // its pieces take.
   if (From == 0 && FRightToLeft.erase(Line) > 0) {
     FRowStarts.erase(FRowStarts.lower_bound({Line, 0}), FRowStarts.lower_bound({Line + 1, 0}));
+    FExact.erase(Line);
     FCache.erase(FCache.lower_bound({Line, 0}), FCache.lower_bound({Line + 1, 0}));
     FWidths.erase(FWidths.lower_bound({Line, 0}), FWidths.lower_bound({Line + 1, 0}));
     return;
@@ -82,6 +85,7 @@ void TQtLineLayouts::Invalidate(size_t Line, size_t Pos) {
 void TQtLineLayouts::Clear() {
   FCache.clear();
   FRowStarts.clear();
+  FExact.clear();
   FWidths.clear();
   FRightToLeft.clear();
 }
@@ -91,6 +95,8 @@ void TQtLineLayouts::KeepOnly(size_t First, size_t Last) {
   FCache.erase(FCache.lower_bound({Last + 1, 0}), FCache.end());
   FRowStarts.erase(FRowStarts.begin(), FRowStarts.lower_bound({First, 0}));
   FRowStarts.erase(FRowStarts.lower_bound({Last + 1, 0}), FRowStarts.end());
+  FExact.erase(FExact.begin(), FExact.lower_bound(First));
+  FExact.erase(FExact.upper_bound(Last), FExact.end());
   FRightToLeft.erase(FRightToLeft.begin(), FRightToLeft.lower_bound(First));
   FRightToLeft.erase(FRightToLeft.upper_bound(Last), FRightToLeft.end());
 }
@@ -141,15 +147,18 @@ size_t TQtLineLayouts::NominalCut(size_t Line, size_t Index) const {
 // nominal cut, begins its last row: the rows then break where a layout of
 // the whole line would. The chain reaches back a few pieces at most; past
 // that it starts from an estimate, at a blank before the nominal cut, so
-// that a key far into a very long line lays out a few pieces only.
+// that a key far into a very long line lays out a few pieces only. The
+// pieces of a chain from the line's start are exact; the others hold until
+// SettleStep, from idle time, reaches them.
 size_t TQtLineLayouts::PieceBegin(size_t Line, size_t Index) const {
   const size_t Cut = NominalCut(Line, Index);
   if (Index == 0 || !Wraps()) return Cut;
   const auto Known = FRowStarts.find({Line, Index});
   if (Known != FRowStarts.end()) return Known->second;
   constexpr size_t Reach = 4;
+  const size_t Exact = ExactPieces(Line);
   size_t From = Index - 1;
-  while (From > 0 && Index - From < Reach && !FRowStarts.count({Line, From})) --From;
+  while (From > 0 && Index - From < Reach && From >= Exact && !FRowStarts.count({Line, From})) --From;
   size_t Begin = 0;
   if (From == 0) {
     Begin = FModel.Buffer()->LineStart(Line);
@@ -167,19 +176,45 @@ size_t TQtLineLayouts::PieceBegin(size_t Line, size_t Index) const {
     FRowStarts[{Line, From}] = Begin;
   }
   for (size_t Next = From + 1; Next <= Index; ++Next) {
-    const size_t NextCut = NominalCut(Line, Next);
-    TQtLaidPiece Probe;
-    Probe.Piece = {Line, Next - 1, Begin, NextCut};
-    LayOut(Probe, false);
-    size_t RowStart = NextCut;
-    if (Probe.Layout.lineCount() > 1) {
-      const size_t Last = Probe.PosOf(Probe.Layout.lineAt(Probe.Layout.lineCount() - 1).textStart());
-      if (Last > Begin) RowStart = Last;
-    }
-    Begin = RowStart;
+    Begin = NextRowStart(Line, Next, Begin);
     FRowStarts[{Line, Next}] = Begin;
+    if (Next == ExactPieces(Line) && From < Exact) FExact[Line] = Next + 1;
   }
   return Begin;
+}
+
+// Where piece Index begins when the piece before it begins at Begin: the
+// start of that piece's last row, laid out up to Index's nominal cut.
+size_t TQtLineLayouts::NextRowStart(size_t Line, size_t Index, size_t Begin) const {
+  const size_t Cut = NominalCut(Line, Index);
+  TQtLaidPiece Probe;
+  Probe.Piece = {Line, Index - 1, Begin, Cut};
+  LayOut(Probe, false);
+  if (Probe.Layout.lineCount() > 1) {
+    const size_t Last = Probe.PosOf(Probe.Layout.lineAt(Probe.Layout.lineCount() - 1).textStart());
+    if (Last > Begin) return Last;
+  }
+  return Cut;
+}
+
+size_t TQtLineLayouts::ExactPieces(size_t Line) const {
+  if (!Wraps()) return PieceCount(Line);
+  const auto Found = FExact.find(Line);
+  return Found != FExact.end() ? Found->second : 1;
+}
+
+bool TQtLineLayouts::SettleStep(size_t Line) {
+  const size_t Exact = ExactPieces(Line);
+  if (Exact >= PieceCount(Line)) return false;
+  const size_t Begin = Exact == 1 ? FModel.Buffer()->LineStart(Line) : FRowStarts.at({Line, Exact - 1});
+  const size_t Start = NextRowStart(Line, Exact, Begin);
+  FExact[Line] = Exact + 1;
+  const auto [Entry, Added] = FRowStarts.try_emplace({Line, Exact}, Start);
+  if (Added || Entry->second == Start) return false;
+  Entry->second = Start;
+  FCache.erase({Line, Exact - 1});
+  FCache.erase({Line, Exact});
+  return true;
 }
 
 TQtPiece TQtLineLayouts::Piece(size_t Line, size_t Index) const {

@@ -109,6 +109,15 @@ class TQtLineLayouts {
   qreal LineWidth(size_t Line);
   // Without wrapping: the piece of Line under X, from the line's start.
   size_t PieceIndexAtX(size_t Line, qreal X);
+  // Wrapped: how many leading pieces of Line begin exactly where a layout
+  // of the whole line starts a row (a chain of layouts from the line's
+  // start found them). The pieces after them begin at an estimate, at a
+  // word boundary, until SettleStep reaches them: each step lays out one
+  // piece more of the chain, and says whether the piece's start moved (its
+  // layout and the one before it changed). Dropped with the line's layouts,
+  // and from an edited piece on.
+  size_t ExactPieces(size_t Line) const;
+  bool SettleStep(size_t Line);
   // How many layouts were made since the view was made: a paint should
   // cost a screenful.
   uint64_t LayoutsMade() const { return FLayoutsMade; }
@@ -117,6 +126,7 @@ class TQtLineLayouts {
   qreal EstimatedWidth(const TQtPiece& Piece) const;
   size_t NominalCut(size_t Line, size_t Index) const;
   size_t PieceBegin(size_t Line, size_t Index) const;
+  size_t NextRowStart(size_t Line, size_t Index, size_t Begin) const;
   // Lays out Laid.Piece, with the composition of an input method if asked.
   void LayOut(TQtLaidPiece& Laid, bool WithPreedit) const;
   // Of a long line without wrapping: the widths of the pieces before Piece
@@ -133,6 +143,7 @@ class TQtLineLayouts {
   // Wrapped: where the pieces of long lines begin, by line and piece, as
   // found so far.
   mutable std::map<std::pair<size_t, size_t>, size_t> FRowStarts;
+  mutable std::map<size_t, size_t> FExact;  // by line, see ExactPieces
   QString FPreedit;
   size_t FPreeditPos = 0;
   QList<QTextLayout::FormatRange> FPreeditFormats;

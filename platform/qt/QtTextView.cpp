@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -460,6 +461,49 @@ void TQtTextView::RestartBlink() {
     FBlink.stop();
 }
 
+// Settling the rows of very long lines --------------------------------------------
+
+// The pieces up to the last one on screen: those after it wait until they
+// are scrolled to.
+bool TQtTextView::RowsSettled() {
+  if (!FWrap || !Buffer()) return true;
+  for (size_t Line = FTop.Line; Line <= FBottom.Line && Line < FRows.LineCount(); ++Line) {
+    const size_t Last = Line < FBottom.Line ? FLayouts.PieceCount(Line) - 1 : FBottom.Piece;
+    if (FLayouts.ExactPieces(Line) <= Last) return false;
+  }
+  return true;
+}
+
+void TQtTextView::SettleRows() {
+  if (!FWrap || !Buffer()) return FSettle.stop();
+  // A slice well under a frame: the user types and scrolls meanwhile.
+  constexpr qint64 SliceMs = 8;
+  const size_t Caret = FModel.Caret();
+  const std::optional<int> CaretY = RowY(FRows.SpotOf(Caret).Row);
+  const size_t Anchor = CaretY ? Caret : FRows.RowStart(FTop);
+  const int AnchorRows = CaretY ? static_cast<int>((*CaretY - Margin) / FLayouts.LineHeight()) : 0;
+  QElapsedTimer Clock;
+  Clock.start();
+  bool Moved = false;
+  for (size_t Line = FTop.Line; Line <= FBottom.Line && Line < FRows.LineCount(); ++Line) {
+    const size_t Last = Line < FBottom.Line ? FLayouts.PieceCount(Line) - 1 : FBottom.Piece;
+    while (FLayouts.ExactPieces(Line) <= Last && Clock.elapsed() < SliceMs) Moved |= FLayouts.SettleStep(Line);
+    if (Clock.elapsed() >= SliceMs) break;
+  }
+  if (Moved) {
+    TQtRow Row = FRows.SpotOf(Anchor).Row;
+    for (int i = 0; i < AnchorRows; ++i)
+      if (!FRows.StepRow(Row, -1)) break;
+    FTop = Row;
+    UpdateScrollBars();
+    UpdateCaretRect();
+    viewport()->update();
+  }
+  // The paint that follows a move finds the rows it shows and starts the
+  // pass again where they are not settled.
+  if (Moved || RowsSettled()) FSettle.stop();
+}
+
 // Painting ----------------------------------------------------------------------
 
 void TQtTextView::paintEvent(QPaintEvent* Event) {
@@ -503,9 +547,11 @@ void TQtTextView::paintEvent(QPaintEvent* Event) {
       if (!FWrap) FWidest = std::max(FWidest, FLayouts.LineWidth(Row.Line));
     }
     Y += LineHeight;
+    FBottom = Row;
     if (!FRows.StepRow(Row, 1)) break;
   }
   FLayouts.KeepOnly(FTop.Line, LastLine);
+  if (FWrap && !FSettle.isActive() && !RowsSettled()) FSettle.start(0, this);
   if (FCaretShown && hasFocus() && !FCaretRect.isEmpty()) {
     if (FCaretRect.width() > CaretWidth) {
       // The block lets the character under it show through.
@@ -1041,6 +1087,7 @@ void TQtTextView::timerEvent(QTimerEvent* Event) {
     return;
   }
   if (Event->timerId() == FTripleClick.timerId()) return FTripleClick.stop();
+  if (Event->timerId() == FSettle.timerId()) return SettleRows();
   if (Event->timerId() != FBlink.timerId()) return QAbstractScrollArea::timerEvent(Event);
   FCaretShown = !FCaretShown;
   viewport()->update(FCaretRect);

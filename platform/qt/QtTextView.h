@@ -110,6 +110,12 @@ class TQtTextView : public QAbstractScrollArea {
   // How many layouts painting has made so far: a paint should cost a
   // screenful, whatever the size of the text.
   uint64_t LaidOutLines() const { return FLayouts.LayoutsMade(); }
+  // Wrapped, the rows of a very long line on screen start from estimates
+  // until the exact row starts are found from the line's start on, a few
+  // layouts at a time in idle moments; then they settle where a layout of
+  // the whole line puts them, the caret's text (or the top row's) staying
+  // where it shows. Whether the rows on screen have settled.
+  bool RowsSettled();
   // The caret, on the viewport; empty when off screen.
   QRect CaretRect() const { return FCaretRect; }
   // The tab stop, in pixels.
@@ -191,6 +197,7 @@ class TQtTextView : public QAbstractScrollArea {
   std::pair<size_t, size_t> UnitAt(size_t Pos) const;
   void DragTo(QPoint Point);
   void UpdateAutoScroll();
+  void SettleRows();
 
   TQtEditModel FModel;
   TQtLineLayouts FLayouts{FModel};
@@ -208,6 +215,8 @@ class TQtTextView : public QAbstractScrollArea {
   std::pair<size_t, size_t> FClickedUnit;  // the word or line clicked
   QPoint FDragPoint;                       // where the pointer last was
   QBasicTimer FAutoScroll;                 // while it is past an edge
+  QBasicTimer FSettle;                     // while rows on screen are estimates
+  TQtRow FBottom;                          // the last row painted
   QBasicTimer FTripleClick;                // while a third click counts
   QPoint FTriplePoint;
   bool FCaretShown = true;

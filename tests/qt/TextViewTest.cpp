@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "QtTextView.h"
 #include "TextBuffer.h"
@@ -754,17 +755,49 @@ TEST_F(TTextViewTest, TheLaidOutPiecesOfALongRightToLeftLineReadRightToLeft) {
   }
 }
 
+std::string Words(size_t Size) {
+  static const std::string Text = "the quick brown fox jumps over seventeen lazy dogs while wizards box ";
+  std::string Out;
+  while (Out.size() < Size) Out += Text;
+  Out.resize(Size);
+  return Out;
+}
+
+// The rows a layout of the whole line Line makes at the view's width, as
+// the view's Home and End find them: from the row's start to its end,
+// before the blank it breaks at.
+std::vector<std::pair<size_t, size_t>> WholeLineRows(const std::string& Line, const TQtTextView& View) {
+  const QString Text = QString::fromUtf8(Line);
+  QTextLayout Whole(Text, View.font());
+  QTextOption Option;
+  Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  Option.setTabStopDistance(View.TabStop());
+  Whole.setTextOption(Option);
+  Whole.beginLayout();
+  for (QTextLine Row = Whole.createLine(); Row.isValid(); Row = Whole.createLine())
+    Row.setLineWidth(View.viewport()->width() - 8);
+  Whole.endLayout();
+  // Bytes before each character, counted once.
+  std::vector<size_t> Bytes(static_cast<size_t>(Text.size()) + 1, 0);
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const char16_t C = Text[i].unicode();
+    const size_t Width = C < 0x80 ? 1 : C < 0x800 ? 2 : QChar::isLowSurrogate(C) ? 1 : QChar::isHighSurrogate(C) ? 3 : 3;
+    Bytes[static_cast<size_t>(i) + 1] = Bytes[static_cast<size_t>(i)] + Width;
+  }
+  std::vector<std::pair<size_t, size_t>> Rows;
+  for (int i = 0; i < Whole.lineCount(); ++i) {
+    const QTextLine Row = Whole.lineAt(i);
+    int End = Row.textStart() + Row.textLength();
+    if (i + 1 < Whole.lineCount() && Text[End - 1].isSpace()) --End;
+    Rows.emplace_back(Bytes[static_cast<size_t>(Row.textStart())], Bytes[static_cast<size_t>(End)]);
+  }
+  return Rows;
+}
+
 // Wrapped, a long line's rows break where a layout of the whole line
 // breaks them, across the pieces it is laid out in: Home and End on every
 // row, an emoji astride each cut.
 TEST_F(TTextViewTest, ALongWrappedLineBreaksItsRowsAsTheWholeLineWould) {
-  auto Words = [](size_t Size) {
-    static const std::string Text = "the quick brown fox jumps over seventeen lazy dogs while wizards box ";
-    std::string Out;
-    while (Out.size() < Size) Out += Text;
-    Out.resize(Size);
-    return Out;
-  };
   const std::string Emoji = "\xF0\x9F\x98\x80";
   const struct {
     const char* Name;
@@ -777,25 +810,8 @@ TEST_F(TTextViewTest, ALongWrappedLineBreaksItsRowsAsTheWholeLineWould) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     Load(C.Line + "\nabc");
-    const QString Text = QString::fromUtf8(C.Line);
-    QTextLayout Whole(Text, View.font());
-    QTextOption Option;
-    Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    Option.setTabStopDistance(View.TabStop());
-    Whole.setTextOption(Option);
-    Whole.beginLayout();
-    for (QTextLine Row = Whole.createLine(); Row.isValid(); Row = Whole.createLine())
-      Row.setLineWidth(View.viewport()->width() - 8);
-    Whole.endLayout();
-    auto Byte = [&](int Index) { return static_cast<size_t>(Text.left(Index).toUtf8().size()); };
-    std::vector<std::pair<size_t, size_t>> Expected, Shown;
-    for (int i = 0; i < Whole.lineCount(); ++i) {
-      const QTextLine Row = Whole.lineAt(i);
-      int End = Row.textStart() + Row.textLength();
-      // Before the blank a row breaks at, as the view's End.
-      if (i + 1 < Whole.lineCount() && Text[End - 1].isSpace()) --End;
-      Expected.emplace_back(Byte(Row.textStart()), Byte(End));
-    }
+    const std::vector<std::pair<size_t, size_t>> Expected = WholeLineRows(C.Line, View);
+    std::vector<std::pair<size_t, size_t>> Shown;
     View.SetCaretPosition(0);
     for (size_t Rows = 0; Rows < Expected.size() + 2; ++Rows) {
       Press({Key(Qt::Key_Home)});
@@ -806,6 +822,33 @@ TEST_F(TTextViewTest, ALongWrappedLineBreaksItsRowsAsTheWholeLineWould) {
       Press({Key(Qt::Key_Down)});
     }
     EXPECT_EQ(Shown, Expected);
+  }
+}
+
+// Deep in a line too long to lay out from its start at once, the rows on
+// screen begin at estimates; idle moments then settle them where the whole
+// line's layout puts them, and the caret's text stays where it shows.
+TEST_F(TTextViewTest, DeepInAVeryLongLineTheRowsSettleWhereTheWholeLineWouldBreakThem) {
+  std::string Line;
+  for (int i = 0; Line.size() < 400'000; ++i) Line += Words(5 + (i * 7919) % 23) + " ";
+  Load(Line + "\nabc", 300'000);
+  View.viewport()->grab();
+  const int CaretY = CaretOnViewport().y();
+  for (int i = 0; i < 500 && !View.RowsSettled(); ++i) QTest::qWait(20);
+  ASSERT_TRUE(View.RowsSettled());
+  View.viewport()->grab();
+  EXPECT_EQ(CaretOnViewport().y(), CaretY) << "the caret's text moved";
+  EXPECT_EQ(View.CaretPosition(), 300'000u);
+
+  std::set<std::pair<size_t, size_t>> Whole;
+  for (const auto& Row : WholeLineRows(Line, View)) Whole.insert(Row);
+  for (int Row = 0; Row < 8; ++Row) {
+    Press({Key(Qt::Key_Home)});
+    const size_t Start = View.CaretPosition();
+    Press({Key(Qt::Key_End)});
+    EXPECT_TRUE(Whole.count({Start, View.CaretPosition()})) << "row " << Row << ": " << Start << " to "
+                                                            << View.CaretPosition();
+    Press({Key(Qt::Key_Down)});
   }
 }
 
