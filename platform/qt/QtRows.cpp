@@ -67,7 +67,12 @@ size_t TQtRows::PosAt(const TQtRow& Row, qreal X) {
   const TQtLaidPiece& Laid = FLayouts.Laid(Piece);
   const QTextLine Line = Laid.Layout.lineAt(std::clamp(Row.Row, 0, std::max(0, Laid.Layout.lineCount() - 1)));
   if (!Line.isValid()) return Piece.Begin;
-  return Laid.PosOf(Line.xToCursor(X - FLayouts.PieceX(Piece)));
+  // Qt's engine may answer with the last position of the row before, past
+  // the right end of a right-to-left row that starts after a run of the
+  // other direction: the caret would go back up a row.
+  const int At = std::clamp(Line.xToCursor(X - FLayouts.PieceX(Piece)), Line.textStart(),
+                            Line.textStart() + Line.textLength());
+  return Laid.PosOf(At);
 }
 
 size_t TQtRows::RowStart(const TQtRow& Row) {

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -270,50 +271,114 @@ TEST(TCaretOracleTest, TheViewStopsWhereQtsEditorDoesWithTheCaretAtTheSameX) {
 }
 
 // Wrapped at the same width, rows break where Qt's editor breaks them: End
-// and Down walk the same positions, Down keeping the caret's x.
+// and Down walk the same positions, Down keeping the caret's x; a paragraph
+// that begins right to left aligns its rows right, as there, the caret at
+// the same x at each row's ends.
 TEST(TCaretOracleTest, WrappedRowsBreakWhereQtsEditorBreaksThem) {
-  TTextBuffer Buffer;
-  TQtTextView View;
-  View.setFont(PinnedFont());
-  View.resize(300, 400);
-  View.SetBuffer(&Buffer);
-  View.show();
-  TOracle Oracle;
-  QPlainTextEdit& Edit = Oracle.Widget();
-  Edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Edit.resize(300, 400);
-  Edit.show();
-  ASSERT_EQ(Edit.viewport()->width(), View.viewport()->width());
-  Oracle.SetTabStop(View.TabStop());
   // Without the control characters, whose pictures are wider than Qt's marks.
-  QString Text;
+  QString Mixed;
   for (const QString& Line : FixtureLines())
-    if (!Line.startsWith(QLatin1String("Control characters:"))) Text += Line + QLatin1Char(' ');
-  const QString Paragraph = Text + Text;
-  Buffer.Assign(Paragraph.toStdString());
-  View.BufferReset();
-  Oracle.Load(Paragraph);
-  const TQtTextSpan Span = MakeTextSpan(Buffer, 0, Buffer.Size());
-  auto Ours = [&](Qt::Key Key, qsizetype From) {
-    View.SetCaretPosition(Span.ByteOf(From));
-    TStops Stops{From};
-    for (int i = 0; i < 200; ++i) {
-      QTest::keyClick(&View, Key);
-      const qsizetype At = Span.IndexOf(View.CaretPosition());
-      if (At == Stops.back()) break;
-      Stops.push_back(At);
-    }
-    return Stops;
+    if (!Line.startsWith(QLatin1String("Control characters:"))) Mixed += Line + QLatin1Char(' ');
+  auto Repeat = [](const QString& Words, int Times) {
+    QString Text;
+    for (int i = 0; i < Times; ++i) Text += Words;
+    return Text;
   };
-  for (qsizetype From : {qsizetype{0}, qsizetype{7}, qsizetype{30}})
-    EXPECT_EQ(Show(Ours(Qt::Key_Down, From)), Show(Oracle.Walk(From, Qt::Key_Down, Qt::NoModifier))) << "Down from " << From;
-  const qsizetype End = Paragraph.size();
-  for (qsizetype From : {End, End - 9})
-    EXPECT_EQ(Show(Ours(Qt::Key_Up, From)), Show(Oracle.Walk(From, Qt::Key_Up, Qt::NoModifier))) << "Up from " << From;
-  const TStops Rows = Oracle.Walk(0, Qt::Key_Down, Qt::NoModifier);
-  for (qsizetype Row : Rows) {
-    EXPECT_EQ(Ours(Qt::Key_End, Row).back(), Oracle.Walk(Row, Qt::Key_End, Qt::NoModifier).back()) << "End from " << Row;
-    EXPECT_EQ(Ours(Qt::Key_Home, Row).back(), Oracle.Walk(Row, Qt::Key_Home, Qt::NoModifier).back()) << "Home from " << Row;
+  const struct {
+    const char* Name;
+    QString Paragraph;
+  } Cases[] = {
+      {"every script", Mixed + Mixed},
+      {"Hebrew", Repeat(QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD abc 123 "
+                                       "\u05D1\u05D5\u05E7\u05E8 \u05D8\u05D5\u05D1, "),
+                        12)},
+      {"Arabic", Repeat(QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 "
+                                       "(x) 42 \u0635\u0628\u0627\u062D \u0627\u0644\u062E\u064A\u0631. "),
+                        12)},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TTextBuffer Buffer;
+    TQtTextView View;
+    View.setFont(PinnedFont());
+    View.resize(300, 400);
+    View.SetBuffer(&Buffer);
+    View.show();
+    TOracle Oracle;
+    QPlainTextEdit& Edit = Oracle.Widget();
+    Edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Edit.resize(300, 400);
+    Edit.show();
+    ASSERT_EQ(Edit.viewport()->width(), View.viewport()->width());
+    Oracle.SetTabStop(View.TabStop());
+    const QString& Paragraph = C.Paragraph;
+    Buffer.Assign(Paragraph.toStdString());
+    View.BufferReset();
+    Oracle.Load(Paragraph);
+    const TQtTextSpan Span = MakeTextSpan(Buffer, 0, Buffer.Size());
+    auto Ours = [&](Qt::Key Key, qsizetype From) {
+      View.SetCaretPosition(Span.ByteOf(From));
+      TStops Stops{From};
+      for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(&View, Key);
+        const qsizetype At = Span.IndexOf(View.CaretPosition());
+        if (At == Stops.back()) break;
+        Stops.push_back(At);
+      }
+      return Stops;
+    };
+    // The rows as Qt's editor lays them out.
+    const QTextLayout& Whole = *Edit.document()->firstBlock().layout();
+    TStops Rows;
+    for (int i = 0; i < Whole.lineCount(); ++i) Rows.push_back(Whole.lineAt(i).textStart());
+    ASSERT_GT(Rows.size(), 3u);
+    const qsizetype End = Paragraph.size();
+    if (!Paragraph.isRightToLeft()) {
+      for (qsizetype From : {qsizetype{0}, qsizetype{7}, qsizetype{30}})
+        EXPECT_EQ(Show(Ours(Qt::Key_Down, From)), Show(Oracle.Walk(From, Qt::Key_Down, Qt::NoModifier)))
+            << "Down from " << From;
+      for (qsizetype From : {End, End - 9})
+        EXPECT_EQ(Show(Ours(Qt::Key_Up, From)), Show(Oracle.Walk(From, Qt::Key_Up, Qt::NoModifier)))
+            << "Up from " << From;
+    } else {
+      // Qt's editor loses its way going up and down a wrapped right-to-left
+      // paragraph (Up from the end stops after a row); here each key goes
+      // one row, from the first to the last and back.
+      EXPECT_EQ(Ours(Qt::Key_Down, 0).size(), Rows.size());
+      EXPECT_EQ(Ours(Qt::Key_Up, End).size(), Rows.size());
+    }
+    for (qsizetype Row : Rows) {
+      EXPECT_EQ(Ours(Qt::Key_End, Row).back(), Oracle.Walk(Row, Qt::Key_End, Qt::NoModifier).back()) << "End from " << Row;
+      EXPECT_EQ(Ours(Qt::Key_Home, Row).back(), Oracle.Walk(Row, Qt::Key_Home, Qt::NoModifier).back())
+          << "Home from " << Row;
+    }
+    View.SetCaretPosition(0);
+    const int Origin = View.CaretRect().x();
+    if (!Paragraph.isRightToLeft()) {
+      // Where a few characters into each row show, from where the
+      // paragraph's start shows.
+      Oracle.Place(0);
+      const int OracleOrigin = Edit.cursorRect().x();
+      for (qsizetype Row : Rows) {
+        const qsizetype Inside = std::min(Row + 3, End);
+        View.SetCaretPosition(Span.ByteOf(Inside));
+        Oracle.Place(Inside);
+        EXPECT_NEAR(View.CaretRect().x() - Origin, Edit.cursorRect().x() - OracleOrigin, 2) << "x at " << Inside;
+      }
+    } else {
+      // Every row ends at the right, where the paragraph starts, as in the
+      // GTK editors (Qt's own editor puts them at the left here, the last
+      // row and a short paragraph too).
+      for (size_t i = 0; i < Rows.size(); ++i) {
+        const qsizetype RowEnd = i + 1 < Rows.size() ? Rows[i + 1] : End;
+        int Right = INT_MIN;
+        for (qsizetype At = Rows[i]; At <= RowEnd; ++At) {
+          View.SetCaretPosition(Span.ByteOf(At));
+          if (View.CaretPosition() == Span.ByteOf(At)) Right = std::max(Right, View.CaretRect().x());
+        }
+        EXPECT_NEAR(Right, Origin, 2) << "the right end of the row from " << Rows[i];
+      }
+    }
   }
 }
 
