@@ -67,12 +67,14 @@ size_t TQtRows::PosAt(const TQtRow& Row, qreal X) {
   const TQtLaidPiece& Laid = FLayouts.Laid(Piece);
   const QTextLine Line = Laid.Layout.lineAt(std::clamp(Row.Row, 0, std::max(0, Laid.Layout.lineCount() - 1)));
   if (!Line.isValid()) return Piece.Begin;
-  // Qt's engine may answer with the last position of the row before, past
-  // the right end of a right-to-left row that starts after a run of the
-  // other direction: the caret would go back up a row.
-  const int At = std::clamp(Line.xToCursor(X - FLayouts.PieceX(Piece)), Line.textStart(),
-                            Line.textStart() + Line.textLength());
-  return Laid.PosOf(At);
+  // Qt's engine may answer with a position of the row before or after: the
+  // last one of the row before, past the right end of a right-to-left row
+  // that starts after a run of the other direction; the first one of the
+  // row after, past the left end of a right-to-left row. The caret would
+  // skip a row or go back one; it stays in the row, as in a left-to-right
+  // one.
+  const int At = std::max(Line.xToCursor(X - FLayouts.PieceX(Piece)), Line.textStart());
+  return std::min(Laid.PosOf(At), RowEnd(Row));
 }
 
 size_t TQtRows::RowStart(const TQtRow& Row) {

@@ -755,13 +755,27 @@ TEST_F(TTextViewTest, TheLaidOutPiecesOfALongRightToLeftLineReadRightToLeft) {
   }
 }
 
-std::string Words(size_t Size) {
-  static const std::string Text = "the quick brown fox jumps over seventeen lazy dogs while wizards box ";
+// Words of a script, Size bytes exactly: whole words, then dots.
+std::string Words(size_t Size, const std::string& Text = "the quick brown fox jumps over seventeen lazy dogs while "
+                                                         "wizards box ") {
   std::string Out;
-  while (Out.size() < Size) Out += Text;
-  Out.resize(Size);
+  for (size_t At = 0; Out.size() < Size;) {
+    const size_t Space = Text.find(' ', At);
+    const std::string Word = Text.substr(At, Space + 1 - At);
+    if (Out.size() + Word.size() > Size) break;
+    Out += Word;
+    At = Space + 1 < Text.size() ? Space + 1 : 0;
+  }
+  Out.resize(Size, '.');
   return Out;
 }
+
+const std::string Arabic =
+    "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA7\xD9\x84\xD9\x85 "
+    "\xD8\xB5\xD8\xA8\xD8\xA7\xD8\xAD \xD8\xA7\xD9\x84\xD8\xAE\xD9\x8A\xD8\xB1 42 ";
+const std::string Hebrew =
+    "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D \xD7\x91\xD7\x95\xD7\xA7\xD7\xA8 "
+    "\xD7\x98\xD7\x95\xD7\x91 17 ";
 
 // The rows a layout of the whole line Line makes at the view's width, as
 // the view's Home and End find them: from the row's start to its end,
@@ -772,6 +786,7 @@ std::vector<std::pair<size_t, size_t>> WholeLineRows(const std::string& Line, co
   QTextOption Option;
   Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   Option.setTabStopDistance(View.TabStop());
+  Option.setTextDirection(Text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
   Whole.setTextOption(Option);
   Whole.beginLayout();
   for (QTextLine Row = Whole.createLine(); Row.isValid(); Row = Whole.createLine())
@@ -796,7 +811,7 @@ std::vector<std::pair<size_t, size_t>> WholeLineRows(const std::string& Line, co
 
 // Wrapped, a long line's rows break where a layout of the whole line
 // breaks them, across the pieces it is laid out in: Home and End on every
-// row, an emoji astride each cut.
+// row, an emoji astride each cut, in Latin, Arabic and Hebrew words.
 TEST_F(TTextViewTest, ALongWrappedLineBreaksItsRowsAsTheWholeLineWould) {
   const std::string Emoji = "\xF0\x9F\x98\x80";
   const struct {
@@ -806,6 +821,12 @@ TEST_F(TTextViewTest, ALongWrappedLineBreaksItsRowsAsTheWholeLineWould) {
       {"4,095 bytes", Words(4095)},
       {"4,097 bytes", Words(4093) + Emoji},
       {"8,193 bytes", Words(4093) + Emoji + Words(4092) + Emoji},
+      {"Arabic, 4,095 bytes", Words(4095, Arabic)},
+      {"Arabic, 4,097 bytes", Words(4093, Arabic) + Emoji},
+      {"Arabic, 8,193 bytes", Words(4093, Arabic) + Emoji + Words(4092, Arabic) + Emoji},
+      {"Hebrew, 4,095 bytes", Words(4095, Hebrew)},
+      {"Hebrew, 4,097 bytes", Words(4093, Hebrew) + Emoji},
+      {"Hebrew, 8,193 bytes", Words(4093, Hebrew) + Emoji + Words(4092, Hebrew) + Emoji},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
