@@ -164,10 +164,12 @@ class TOrvane : public TComponent {
   // class's comment); off, saves and activations never look at the disk.
   bool CheckFileOnDisk = true;
   // Asked (Yes, No) before a save replaces a file another program changed.
-  std::string FileOnDiskChangedString = Tr("TOrvane", "File %s was changed by another program since it was opened. Overwrite it?");
+  std::string FileOnDiskChangedString =
+      Tr("TOrvane", "File %s was changed by another program since it was opened. Overwrite it?");
   // Asked (Yes, No) when the window is activated again, the file was
   // changed by another program and the document has unsaved changes.
-  std::string ReloadQueryString = Tr("TOrvane", "File %s was changed by another program. Reload it and lose your changes?");
+  std::string ReloadQueryString =
+      Tr("TOrvane", "File %s was changed by another program. Reload it and lose your changes?");
   // The list is shared with other running copies: each user action that
   // changes it stores it at once, and a list another copy stores shows in
   // this one's menu as soon as nothing of ours is open. Off, the list is
@@ -212,8 +214,9 @@ class TOrvane : public TComponent {
   // (the text typed, with the line each piece went to); the journal stays
   // until that document is saved or given up.
   std::string RecoverElsewhereString =
-      Tr("TOrvane", "%s has changed since these changes were made, so they can't be put back into it. What they "
-                    "hold opens as a new document.");
+      Tr("TOrvane",
+         "%s has changed since these changes were made, so they can't be put back into it. What they "
+         "hold opens as a new document.");
   // Heads each piece of that text; "%s" is its line's number.
   std::string RecoveredLineString = Tr("TOrvane", "Line %s:");
   // Said once when the journal can't be written (a full disk, an I/O

@@ -29,7 +29,8 @@ std::string TDocumentJournal::FileName() const { return FWriter ? FWriter->FileN
 TJournalWriter* TDocumentJournal::Writer() {
   if (!FStarted || FFolder.empty()) return nullptr;
   if (!FWriter)
-    FWriter = std::make_unique<TJournalWriter>(FFolder, FTarget, [this](int Err) { FUntold = Err; }, DiskHooks);
+    FWriter = std::make_unique<TJournalWriter>(
+        FFolder, FTarget, [this](int Err) { FUntold = Err; }, DiskHooks);
   return FWriter->Error() == 0 ? FWriter.get() : nullptr;
 }
 

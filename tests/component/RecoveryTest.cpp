@@ -188,8 +188,9 @@ TEST_F(TRecoveryTest, AFileChangedSinceGivesWhatWasTypedAsANewDocument) {
   OpenAnswering(Doc, {IDYES});
   ExpectQuestion(Doc, IDYES);
   ASSERT_EQ(Script->Boxes().size(), 2u);
-  EXPECT_EQ(Script->Boxes()[1].Text, Doc + " has changed since these changes were made, so they can't be put back "
-                                           "into it. What they hold opens as a new document.");
+  EXPECT_EQ(Script->Boxes()[1].Text, Doc +
+                                         " has changed since these changes were made, so they can't be put back "
+                                         "into it. What they hold opens as a new document.");
   EXPECT_EQ(Memo->Text(), "Line 2:\ninserted\n");
   EXPECT_TRUE(Orvane->IsNewFile());
   EXPECT_EQ(Orvane->CurrentFileName(), "New File.txt");
@@ -198,7 +199,6 @@ TEST_F(TRecoveryTest, AFileChangedSinceGivesWhatWasTypedAsANewDocument) {
   // The old journal is kept until the new document is saved, beside the
   // one that follows the new document.
   EXPECT_EQ(JournalFiles().size(), 2u);
-
 
   Script->AnswerDialog(Prefix + "saved.txt");
   Orvane->SaveFile();

@@ -20,16 +20,15 @@ TEST(FormatTest, AnyPlaceholderWithoutItsArgumentRaisesTheFormatError) {
 TEST(FormatTest, SeveralArgumentsTakeThePlaceholdersInTurn) {
   EXPECT_EQ(Format("Changes to %s from %s.", {"a.txt", "%s"}), "Changes to a.txt from %s.");
   EXPECT_EQ(Format("%s and 5%%", {"x", "unused"}), "x and 5%");
-  for (const char* Fmt : {"%s %s %s", "%s %d", "%s%"})
-    EXPECT_THROW(Format(Fmt, {"a", "b"}), EFormatError) << Fmt;
+  for (const char* Fmt : {"%s %s %s", "%s %d", "%s%"}) EXPECT_THROW(Format(Fmt, {"a", "b"}), EFormatError) << Fmt;
 }
 
 TEST(StrToIntTest, TakesOnlyDecimalIntegers) {
   const std::pair<const char*, int32_t> Accepted[] = {
       {"5", 5}, {"-5", -5}, {"+5", 5}, {"007", 7}, {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}};
   for (const auto& [Text, Value] : Accepted) EXPECT_EQ(StrToInt(Text), Value) << Text;
-  for (const char* Text : {"", " 4", "4 ", "\t5", "0x10", "5.0", "2147483648", "-2147483649", "+", "-", "+-5",
-                           "++5", "4a", "\n4"})
+  for (const char* Text :
+       {"", " 4", "4 ", "\t5", "0x10", "5.0", "2147483648", "-2147483649", "+", "-", "+-5", "++5", "4a", "\n4"})
     EXPECT_THROW(StrToInt(Text), EConvertError) << '"' << Text << '"';
 }
 

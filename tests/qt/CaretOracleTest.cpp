@@ -81,9 +81,7 @@ class TOracle {
   void SetTabStop(qreal Value) { FEdit.setTabStopDistance(Value); }
   QPlainTextEdit& Widget() { return FEdit; }
   QString Text() const { return FEdit.document()->toRawText(); }
-  void Press(Qt::Key Key) {
-    QTest::keyClick(&FEdit, Key);
-  }
+  void Press(Qt::Key Key) { QTest::keyClick(&FEdit, Key); }
 
  private:
   QPlainTextEdit FEdit;
@@ -348,7 +346,8 @@ TEST(TCaretOracleTest, WrappedRowsBreakWhereQtsEditorBreaksThem) {
       EXPECT_EQ(Ours(Qt::Key_Up, End).size(), Rows.size());
     }
     for (qsizetype Row : Rows) {
-      EXPECT_EQ(Ours(Qt::Key_End, Row).back(), Oracle.Walk(Row, Qt::Key_End, Qt::NoModifier).back()) << "End from " << Row;
+      EXPECT_EQ(Ours(Qt::Key_End, Row).back(), Oracle.Walk(Row, Qt::Key_End, Qt::NoModifier).back())
+          << "End from " << Row;
       EXPECT_EQ(Ours(Qt::Key_Home, Row).back(), Oracle.Walk(Row, Qt::Key_Home, Qt::NoModifier).back())
           << "Home from " << Row;
     }

@@ -756,8 +756,9 @@ TEST_F(TTextViewTest, TheLaidOutPiecesOfALongRightToLeftLineReadRightToLeft) {
 }
 
 // Words of a script, Size bytes exactly: whole words, then dots.
-std::string Words(size_t Size, const std::string& Text = "the quick brown fox jumps over seventeen lazy dogs while "
-                                                         "wizards box ") {
+std::string Words(size_t Size, const std::string& Text =
+                                   "the quick brown fox jumps over seventeen lazy dogs while "
+                                   "wizards box ") {
   std::string Out;
   for (size_t At = 0; Out.size() < Size;) {
     const size_t Space = Text.find(' ', At);
@@ -796,7 +797,11 @@ std::vector<std::pair<size_t, size_t>> WholeLineRows(const std::string& Line, co
   std::vector<size_t> Bytes(static_cast<size_t>(Text.size()) + 1, 0);
   for (qsizetype i = 0; i < Text.size(); ++i) {
     const char16_t C = Text[i].unicode();
-    const size_t Width = C < 0x80 ? 1 : C < 0x800 ? 2 : QChar::isLowSurrogate(C) ? 1 : QChar::isHighSurrogate(C) ? 3 : 3;
+    const size_t Width = C < 0x80                    ? 1
+                         : C < 0x800                 ? 2
+                         : QChar::isLowSurrogate(C)  ? 1
+                         : QChar::isHighSurrogate(C) ? 3
+                                                     : 3;
     Bytes[static_cast<size_t>(i) + 1] = Bytes[static_cast<size_t>(i)] + Width;
   }
   std::vector<std::pair<size_t, size_t>> Rows;
@@ -867,8 +872,8 @@ TEST_F(TTextViewTest, DeepInAVeryLongLineTheRowsSettleWhereTheWholeLineWouldBrea
     Press({Key(Qt::Key_Home)});
     const size_t Start = View.CaretPosition();
     Press({Key(Qt::Key_End)});
-    EXPECT_TRUE(Whole.count({Start, View.CaretPosition()})) << "row " << Row << ": " << Start << " to "
-                                                            << View.CaretPosition();
+    EXPECT_TRUE(Whole.count({Start, View.CaretPosition()}))
+        << "row " << Row << ": " << Start << " to " << View.CaretPosition();
     Press({Key(Qt::Key_Down)});
   }
 }
