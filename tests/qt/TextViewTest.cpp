@@ -674,19 +674,21 @@ TEST_F(TTextViewTest, AClickOnALongMixedLineLandsWhereTheCaretShows) {
   }
 }
 
-// Without wrapping, a right-to-left line over a piece long runs its pieces
-// from right to left, its first sentence at its right end: every caret
-// stop sits where a layout of the whole line puts it, measured from the
-// line's start, across the cuts, by keys and by clicks.
-TEST_F(TTextViewTest, TheLaidOutPiecesOfALongRightToLeftLineReadRightToLeft) {
+// Without wrapping, a line over a piece long runs its pieces in its
+// direction, a right-to-left one from its right end: every caret stop sits
+// where a layout of the whole line puts it, measured from the line's
+// start, across the cuts, by keys and by clicks.
+TEST_F(TTextViewTest, TheLaidOutPiecesOfALongLineReadInItsDirection) {
   const struct {
     const char* Name;
     const char *Opening, *Closing, *Filler;
+    bool RightToLeft = true;
   } Scripts[] = {
       {"Arabic", "\xD8\xAC\xD9\x85\xD9\x84\xD8\xA9 \xD8\xB1\xD9\x82\xD9\x85",
        "\xD8\xAA\xD9\x86\xD8\xAA\xD9\x87\xD9\x8A \xD9\x87\xD9\x86\xD8\xA7", "\xD8\xA8"},
       {"Hebrew", "\xD7\x9E\xD7\xA9\xD7\xA4\xD7\x98 \xD7\x9E\xD7\xA1\xD7\xA4\xD7\xA8",
        "\xD7\xA0\xD7\x92\xD7\x9E\xD7\xA8 \xD7\x9B\xD7\x90\xD7\x9F", "\xD7\x91"},
+      {"Latin", "Sentence number", "ends here", "x", false},
   };
   View.SetWrapLines(false);
   for (const auto& S : Scripts) {
@@ -712,7 +714,7 @@ TEST_F(TTextViewTest, TheLaidOutPiecesOfALongRightToLeftLineReadRightToLeft) {
 
       QTextLayout Whole(QString::fromUtf8(Line), View.font());
       QTextOption Option;
-      Option.setTextDirection(Qt::RightToLeft);
+      Option.setTextDirection(S.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
       Whole.setTextOption(Option);
       Whole.beginLayout();
       QTextLine Row = Whole.createLine();
@@ -732,12 +734,15 @@ TEST_F(TTextViewTest, TheLaidOutPiecesOfALongRightToLeftLineReadRightToLeft) {
         ASSERT_EQ(View.CaretPosition(), Pos);
         EXPECT_NEAR(Start - CaretX(), FromStartInWhole(Pos), 12) << Pos;
       }
-      EXPECT_NEAR(CaretX(), 0, 12) << "the line's end at its left";
-      // Left reads on in a right-to-left line, across the cut.
+      if (S.RightToLeft) {
+        EXPECT_NEAR(CaretX(), 0, 12) << "the line's end at its left";
+      }
+      // Left reads on in a right-to-left line, Right in a left-to-right one,
+      // across the cut.
       View.SetCaretPosition(4096 - 6);
       while (View.CaretPosition() < 4096 + 6 && View.CaretPosition() < Size) {
         const size_t Before = View.CaretPosition();
-        Press({Key(Qt::Key_Left)});
+        Press({Key(S.RightToLeft ? Qt::Key_Left : Qt::Key_Right)});
         ASSERT_GT(View.CaretPosition(), Before);
         EXPECT_NEAR(Start - CaretX(), FromStartInWhole(View.CaretPosition()), 12) << View.CaretPosition();
         EXPECT_TRUE(View.viewport()->rect().contains(CaretOnViewport().center()));
