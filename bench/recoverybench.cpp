@@ -7,8 +7,9 @@
 //     then copied as a killed program leaves it. Timed: the edits as made,
 //     opening FILE again (the load) and the recovery (the load, the journal
 //     found, read and checked against the file, its edits replayed and
-//     journaled anew). The replayed text must equal the edited one, else the
-//     exit status is 1.
+//     journaled anew), three times each after an untimed load, the medians
+//     printed. The replayed text must equal the edited one, else the exit
+//     status is 1.
 //     {"open_ms", "recover_ms", "load_ms", "journal_ms", "replay_ms",
 //      "edit_ms", "edits", "journal_bytes", "text_bytes"}
 //   recoverybench paste MB|FILE
@@ -58,6 +59,8 @@ using namespace orvane;
 namespace {
 
 constexpr size_t ReplayEdits = 10000;
+// Opens and recoveries, taking turns; the medians are printed.
+constexpr int ReplayRounds = 3;
 
 // Thrown for whatever ends a run early with a message.
 struct TBenchError : std::runtime_error {
@@ -170,6 +173,15 @@ void MakeEdits(TTextBuffer& Buffer) {
   }
 }
 
+double Quantile(std::vector<double> Values, double Q) {
+  if (Values.empty()) return -1;
+  const size_t At = std::min(Values.size() - 1, static_cast<size_t>(Q * static_cast<double>(Values.size())));
+  std::nth_element(Values.begin(), Values.begin() + static_cast<std::ptrdiff_t>(At), Values.end());
+  return Values[At];
+}
+
+double Median(std::vector<double> Values) { return Quantile(std::move(Values), 0.5); }
+
 uint64_t FileSize(const std::string& Name) {
   std::error_code Err;
   const uintmax_t Size = std::filesystem::file_size(Name, Err);
@@ -193,43 +205,53 @@ int Replay(const std::string& FileName) {
   const std::string Killed = Folder.Name() + "/journal-killed000000";
   std::filesystem::copy_file(LiveJournal.FileName(), Killed);
   const uint64_t JournalBytes = FileSize(Killed);
+  // Untimed: the first large load of a process took several times as long
+  // as the next ones here (fresh memory from the system), which would
+  // flatter whichever comes after it.
+  { const TTextBuffer Warm = LoadFile(Path); }
 
-  Start = std::chrono::steady_clock::now();
-  {
-    const TTextBuffer Opened = LoadFile(Path);
-    if (Opened.Size() == 0 && FileSize(Path) != 0) throw TBenchError("the file loaded empty");
+  std::vector<double> Open, Recover, Load, Read, Apply;
+  size_t Edits = 0;
+  for (int Round = 0; Round < ReplayRounds; ++Round) {
+    Start = std::chrono::steady_clock::now();
+    {
+      const TTextBuffer Opened = LoadFile(Path);
+      if (Opened.Size() == 0 && FileSize(Path) != 0) throw TBenchError("the file loaded empty");
+    }
+    Open.push_back(MsSince(Start));
+
+    // As the window recovers at an open: the file loaded, its journal
+    // started, the journals of that file found (the live one is held, so
+    // only the copy), checked against the file and replayed, every edit
+    // journaled anew.
+    if (Round > 0) std::filesystem::copy_file(LiveJournal.FileName(), Killed);
+    Start = std::chrono::steady_clock::now();
+    TTextBuffer Recovered = LoadFile(Path);
+    Load.push_back(MsSince(Start));
+    TBufferJournal Journal(Recovered);
+    Journal.OnFailed = [&Failed](int) { Failed = true; };
+    Journal.Start(Folder.Name(), TJournalMarkKind::Load, Path);
+    std::vector<TJournal> Found = JournalsFor(Folder.Name(), Path);
+    if (Found.size() != 1) throw TBenchError(std::to_string(Found.size()) + " journals found for the file, not 1");
+    if (!JournalMatchesFile(Found.back())) throw TBenchError("the journal doesn't match the file");
+    Read.push_back(MsSince(Start) - Load.back());
+    Edits = Found.back().Edits().size();
+    if (!Journal.Replay(Found.back())) throw TBenchError("the journal's edits don't fit the text");
+    Recover.push_back(MsSince(Start));
+    Apply.push_back(Recover.back() - Load.back() - Read.back());
+    Found.back().Discard();
+
+    if (!Recovered.Equals(Live)) {
+      std::fprintf(stderr, "recoverybench: the replayed text differs from the edited one\n");
+      return 1;
+    }
+    Journal.Flush();
+    if (Failed) throw TBenchError("the journal could not be written");
   }
-  const double OpenMs = MsSince(Start);
-
-  // As the window recovers at an open: the file loaded, its journal
-  // started, the journals of that file found (the live one is held, so
-  // only the copy), checked against the file and replayed, every edit
-  // journaled anew.
-  Start = std::chrono::steady_clock::now();
-  TTextBuffer Recovered = LoadFile(Path);
-  const double LoadMs = MsSince(Start);
-  TBufferJournal Journal(Recovered);
-  Journal.OnFailed = [&Failed](int) { Failed = true; };
-  Journal.Start(Folder.Name(), TJournalMarkKind::Load, Path);
-  std::vector<TJournal> Found = JournalsFor(Folder.Name(), Path);
-  if (Found.size() != 1) throw TBenchError(std::to_string(Found.size()) + " journals found for the file, not 1");
-  if (!JournalMatchesFile(Found.back())) throw TBenchError("the journal doesn't match the file");
-  const double JournalMs = MsSince(Start) - LoadMs;
-  const size_t Edits = Found.back().Edits().size();
-  if (!Journal.Replay(Found.back())) throw TBenchError("the journal's edits don't fit the text");
-  const double RecoverMs = MsSince(Start);
-  Found.back().Discard();
-
-  if (!Recovered.Equals(Live)) {
-    std::fprintf(stderr, "recoverybench: the replayed text differs from the edited one\n");
-    return 1;
-  }
-  Journal.Flush();
-  if (Failed) throw TBenchError("the journal could not be written");
   std::printf(
       "replay {\"open_ms\":%.1f,\"recover_ms\":%.1f,\"load_ms\":%.1f,\"journal_ms\":%.1f,\"replay_ms\":%.1f,"
       "\"edit_ms\":%.1f,\"edits\":%zu,\"journal_bytes\":%llu,\"text_bytes\":%zu}\n",
-      OpenMs, RecoverMs, LoadMs, JournalMs, RecoverMs - LoadMs - JournalMs, EditMs, Edits,
+      Median(Open), Median(Recover), Median(Load), Median(Read), Median(Apply), EditMs, Edits,
       static_cast<unsigned long long>(JournalBytes), Live.Size());
   return 0;
 }
@@ -373,13 +395,6 @@ int Paste(const std::string& Source) {
 }
 
 // ---- One key ----
-
-double Quantile(std::vector<double> Values, double Q) {
-  if (Values.empty()) return -1;
-  const size_t At = std::min(Values.size() - 1, static_cast<size_t>(Q * static_cast<double>(Values.size())));
-  std::nth_element(Values.begin(), Values.begin() + static_cast<std::ptrdiff_t>(At), Values.end());
-  return Values[At];
-}
 
 int Keys(const std::string& FileName) {
   constexpr int Blocks = 10, KeysPerBlock = 500;
