@@ -323,6 +323,71 @@ def search_targets(records, size):
     return out
 
 
+# The recovery's limits: its time against the open of the same file, and
+# what a 20 MB paste may take beyond the text itself with the journal on
+# (the writer holds at most about a MiB of records, the chunk being made
+# about another).
+RECOVERY_RATIO = 2
+PASTE_EXTRA_MIB = 4
+
+
+def recovery_section(records, size):
+    out = [""]
+    w = out.append
+    rec = f"recover{size}:{EDITOR}"
+    paste = f"paste20-journal:{EDITOR}"
+    key = f"key-journal{size}:{EDITOR}"
+    w(f"## Recovery journal ({EDITOR}, recoverybench, no window)")
+    w("")
+    w(f"10,000 edits (typing, deletions, short pastes) spread over the {size_label(size)} file, journaled; the journal "
+      "then recovered as a")
+    w("killed window's is at the next open: the file loaded, the journal found, read and checked, its edits replayed "
+      "and journaled anew.")
+    w("")
+    w("| what | time, ms | ratio to the open |")
+    w("|---|---|---|")
+    w(f"| the file opened (loaded) | {spread(records.values(rec, 'open_ms'))} | |")
+    w(f"| the recovery: load, journal, replay | {spread(records.values(rec, 'recover_ms'))} | "
+      f"{fmt(ratio(records.median(rec, 'recover_ms'), records.median(rec, 'open_ms')), 2)} |")
+    w(f"| of which the journal found, read and checked | {spread(records.values(rec, 'journal_ms'))} | |")
+    w(f"| of which the replay | {spread(records.values(rec, 'replay_ms'))} | |")
+    w(f"| the same edits as they were made | {spread(records.values(rec, 'edit_ms'))} | |")
+    w("")
+    w(f"The journal of those edits: {spread(records.values(rec, 'journal_bytes'), 1024)} KiB.")
+    w("")
+    w("A 20 MB paste into a short document, flushed, in a process with the journal on and in one with it off: the "
+      "peak RSS")
+    w("from just before the paste, beyond what the buffer kept without the journal.")
+    w("")
+    w("| 20 MB paste | time, ms | beyond the text at the peak, MiB | kept after, MiB |")
+    w("|---|---|---|---|")
+    w(f"| journal on | {spread(records.values(paste, 'ms'))} | {spread(records.values(paste, 'extra_peak_mib'), 1, 2)} | "
+      f"{spread(records.values(paste, 'kept_mib'), 1, 2)} |")
+    w(f"| journal off | {spread(records.values(paste, 'off_ms'))} | "
+      f"{spread(records.values(paste, 'off_extra_peak_mib'), 1, 2)} | |")
+    w("")
+    w(f"| one key in the middle of {size_label(size)}, the buffer's edit alone | median, µs | 99th percentile, µs |")
+    w("|---|---|---|")
+    for state, field in (("on", "on"), ("off", "off")):
+        w(f"| journal {state} | {spread(records.values(key, f'{field}_us'), 1, 2)} | "
+          f"{spread(records.values(key, f'{field}_p99_us'), 1, 2)} |")
+    return out
+
+
+def recovery_targets(records, size):
+    rec = f"recover{size}:{EDITOR}"
+    mine = records.median(rec, "recover_ms")
+    opened = records.median(rec, "open_ms")
+    extra = records.median(f"paste20-journal:{EDITOR}", "extra_peak_mib")
+    return [
+        Target(f"{size_label(size)}: recovery of 10,000 edits (load, journal, replay) in at most {RECOVERY_RATIO} × "
+               f"the open: {fmt(ratio(mine, opened), 2)} ×",
+               verdict(mine, None if opened is None else opened * RECOVERY_RATIO)),
+        Target(f"A 20 MB paste with the journal on: peak RSS beyond the text's own at most {PASTE_EXTRA_MIB} MiB: "
+               f"{fmt(extra, 2)} MiB", verdict(extra, PASTE_EXTRA_MIB)),
+    ]
+
+
 def cell_or_cutoff(records, scenario, name, text):
     reason = records.cutoff(scenario, name)
     return f"cut off ({reason})" if reason else text
@@ -507,6 +572,8 @@ def report(records, args, micro_lines, failures, notes):
 
     if args.search:
         out.extend(search_section(records, args.search[0]))
+    if args.recovery:
+        out.extend(recovery_section(records, args.recovery[0]))
     w("")
     w(f"## Targets ({EDITOR})")
     w("")
@@ -531,6 +598,8 @@ def report(records, args, micro_lines, failures, notes):
         targets += short_targets(records, args.short)
     if args.search:
         targets += search_targets(records, args.search[0])
+    if args.recovery:
+        targets += recovery_targets(records, args.recovery[0])
     out.extend(target.line() for target in targets)
     if failures:
         w("")
@@ -612,6 +681,7 @@ def main(argv=None):
     parser.add_argument("--large", default="", help="MB of the large scenarios, comma-separated")
     parser.add_argument("--crlf", default="", help="MB of the large scenarios with a CRLF file too, comma-separated")
     parser.add_argument("--search", default="", help="MB of the search scenario's file, if it ran")
+    parser.add_argument("--recovery", default="", help="MB of the file the recovery was measured in, if it ran")
     parser.add_argument("--far", default="", help="MB of the large scenarios with the far keys too, comma-separated")
     parser.add_argument("--short", default="", help="MB of the file of short lines, comma-separated")
     parser.add_argument("--rounds", type=int, default=0)
@@ -627,6 +697,7 @@ def main(argv=None):
     args.large = size_list(args.large)
     args.crlf = size_list(args.crlf)
     args.search = size_list(args.search)
+    args.recovery = size_list(args.recovery)
     args.far = size_list(args.far)
     args.short = size_list(args.short)
     try:

@@ -22,13 +22,14 @@ def fixture_lines(name, drop=()):
 
 
 class SummaryRun:
-    def __init__(self, records, programs, sizes="", large="", micro=None, crlf=""):
+    def __init__(self, records, programs, sizes="", large="", micro=None, crlf="", recovery=""):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "records")
             with open(path, "w", encoding="utf-8") as f:
                 f.writelines(records)
             command = [sys.executable, SUMMARY, "--records", path, "--programs", ",".join(programs),
-                       "--sizes", sizes, "--large", large, "--crlf", crlf, "--rounds", "3", "--warmup", "1"]
+                       "--sizes", sizes, "--large", large, "--crlf", crlf, "--recovery", recovery, "--rounds", "3",
+                       "--warmup", "1"]
             if micro:
                 command += ["--micro", os.path.join(FIXTURES, micro), "--micro-reps", "3"]
             done = subprocess.run(command, capture_output=True, text=True, check=False)
@@ -166,6 +167,44 @@ class LargeTargets(unittest.TestCase):
                                   capture_output=True, text=True, check=False)
         self.assertEqual(done.returncode, 1)
         self.assertIn("records line 2", done.stderr)
+
+
+class RecoveryTargets(unittest.TestCase):
+    RECOVER = "recovery of 10,000 edits (load, journal, replay) in at most 2 × the open"
+    PASTE = "A 20 MB paste with the journal on: peak RSS beyond the text's own at most 4 MiB"
+
+    def test_verdicts(self):
+        quick, large = fixture_lines("peers-quick.records"), fixture_lines("large.records")
+        cases = [
+            # (what, records, sizes, large, recovery MB, target line start, verdict, text the line must hold)
+            ("50 MB: 70.0 ms against 2 × 40.0 ms", quick, STANDARD, "", "50", f"50 MB: {self.RECOVER}", MET,
+             "1.75 ×"),
+            ("200 MB: 274 ms against 2 × 110 ms", large, "", "200", "200", f"200 MB: {self.RECOVER}", NOT_MET,
+             "2.49 ×"),
+            ("no open measured", fixture_lines("peers-quick.records", drop=["recover50"]) +
+             ['recover50:quillmere {"open_ms":-1,"recover_ms":70.0}\n'], STANDARD, "", "50",
+             f"50 MB: {self.RECOVER}", NOT_MEASURED, "– ×"),
+            ("the paste's records written out a MiB at a time: 1.93 MiB", quick, STANDARD, "", "50", self.PASTE, MET,
+             "1.93 MiB"),
+            ("a second copy of the paste held until it is written", large, "", "200", "200", self.PASTE, NOT_MET,
+             "22.03 MiB"),
+            ("no paste measured", fixture_lines("large.records", drop=["paste20"]), "", "200", "200", self.PASTE,
+             NOT_MEASURED, "– MiB"),
+        ]
+        for what, records, sizes, large_sizes, recovery, start, expected, holds in cases:
+            with self.subTest(what):
+                run = SummaryRun(records, ALL[:2], sizes=sizes, large=large_sizes, recovery=recovery)
+                self.assertEqual(run.verdict(start), expected, run.target(start))
+                self.assertIn(holds, run.target(start))
+
+    def test_the_table_and_its_absence_when_not_run(self):
+        run = SummaryRun(fixture_lines("large.records"), ALL[:2], large="200", recovery="200")
+        self.assertIn("| the recovery: load, journal, replay | 274 (272–275) | 2.49 |", run.page)
+        self.assertIn("| journal on | 0.16 (0.16–0.16) | 0.48 (0.48–0.48) |", run.page)
+        self.assertIn("| journal off | 71 (70–72) | 0.00 (0.00–0.00) | |", run.page)
+        run = SummaryRun(fixture_lines("large.records"), ALL[:2], large="200")
+        self.assertNotIn("Recovery journal", run.page)
+        self.assertFalse([line for line in run.targets if "recovery" in line or "paste" in line])
 
 
 if __name__ == "__main__":
