@@ -296,12 +296,13 @@ def search_section(records, size):
     w(f"| sed 's/fox/coyote/g' | {spread(records.values('replace200:sed', 'ms'))} |")
     w("")
     w(f"| Replace All in the editor's buffer, in place, one undo step | time, ms | its undo, ms | its redo, ms "
-      "| the step, bytes |")
-    w("|---|---|---|---|---|")
+      "| the step, bytes | peak RSS above the empty editor, MiB | the new document, MiB |")
+    w("|---|---|---|---|---|---|---|")
     key = "replace200:quillmere-inplace"
     w(f"| {EDITOR} (editbench replace) | {spread(records.values(key, 'ms'))} | "
       f"{spread(records.values(key, 'undo_ms'))} | {spread(records.values(key, 'redo_ms'))} | "
-      f"{spread(records.values(key, 'undo_bytes'))} |")
+      f"{spread(records.values(key, 'undo_bytes'))} | {spread(records.values(key, 'peak_mib'))} | "
+      f"{spread(records.values(key, 'doc_mib'))} |")
     return out
 
 
@@ -320,7 +321,17 @@ def search_targets(records, size):
     mine = records.median("replace200:quillmere-inplace", "ms")
     out.append(Target(f"200 MB: Replace All in the editor's buffer, in place as one undo step, in at most 3 × sed: "
                       f"{fmt(ratio(mine, sed), 2)} ×", verdict(mine, None if sed is None else sed * 3)))
+    peak = records.median("replace200:quillmere-inplace", "peak_mib")
+    doc = records.median("replace200:quillmere-inplace", "doc_mib")
+    out.append(Target(f"200 MB: Replace All in place, its undo and redo: peak RSS above the empty editor at most "
+                      f"{REPLACE_PEAK_RATIO:g} × the new document: {fmt(ratio(peak, doc), 2)} ×",
+                      verdict(peak, None if doc is None else doc * REPLACE_PEAK_RATIO)))
     return out
+
+
+# A Replace All keeps the text once: its undo step holds the bytes that are
+# not in the document, never a second copy of it.
+REPLACE_PEAK_RATIO = 1.2
 
 
 # The recovery's limits: its time against the open of the same file, and

@@ -18,7 +18,7 @@ size_t PageSize() {
 
 // Room a block gets at its end when it must grow, so that typing fills
 // it for a while before the block moves again.
-size_t SlackFor(size_t BlockSize) { return std::max<size_t>(16, BlockSize / 8); }
+size_t SlackFor(size_t BlockSize) { return std::max<size_t>(16, BlockSize / 16); }
 
 // Whole pages within [Data, Data + Length) go back to the system.
 void ReleasePages(char* Data, size_t Length) {
