@@ -54,7 +54,8 @@ long StatusKiB(const char* Key) {
   long Value = -1;
   const size_t Length = std::strlen(Key);
   while (std::fgets(Line, sizeof Line, Status))
-    if (std::strncmp(Line, Key, Length) == 0 && Line[Length] == ':') Value = std::strtol(Line + Length + 1, nullptr, 10);
+    if (std::strncmp(Line, Key, Length) == 0 && Line[Length] == ':')
+      Value = std::strtol(Line + Length + 1, nullptr, 10);
   std::fclose(Status);
   return Value;
 }

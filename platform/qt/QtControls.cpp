@@ -68,7 +68,7 @@ class TQtMemo : public TQtControl<TQtEditorPane, TMemo, TMemoPeer> {
  public:
   TQtMemo(TMemo& AControl, QWidget* Client) : TQtControl(AControl, Client) {
     View().OnEdited = [this] {
-      TextChanged();
+      TextChanged(View().EditedFrom());
       DispatchFromQt([this] { FControl.PeerTextEdited(); });
     };
     // Wrapping turned on or off in the view's own menu is the memo's too.

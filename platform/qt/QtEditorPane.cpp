@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "QtGoToLine.h"
 #include "QtPeers.h"
@@ -24,10 +26,23 @@ constexpr size_t CountWindow = 64u << 10;
 constexpr size_t CountAtOnce = 4u << 20;
 constexpr size_t CountSlice = 4u << 20;
 
+// Eight bytes at a time, and CRs by memchr: a column at the end of a line
+// of megabytes is counted at the speed memory is read.
 bool AllAscii(const TTextBuffer& Buffer, size_t From, size_t To) {
-  for (const TTextPiece& Piece : Buffer.Pieces(From, To - From))
-    for (const char C : Piece.Text)
-      if (static_cast<unsigned char>(C) >= 0x80 || C == '\r') return false;
+  for (const TTextPiece& Piece : Buffer.Pieces(From, To - From)) {
+    const char* Data = Piece.Text.data();
+    const size_t Size = Piece.Text.size();
+    if (std::memchr(Data, '\r', Size)) return false;
+    uint64_t High = 0;
+    size_t At = 0;
+    for (; At + 8 <= Size; At += 8) {
+      uint64_t Word;
+      std::memcpy(&Word, Data + At, 8);
+      High |= Word;
+    }
+    for (; At < Size; ++At) High |= static_cast<unsigned char>(Data[At]);
+    if (High & 0x8080808080808080ull) return false;
+  }
   return true;
 }
 
@@ -136,9 +151,11 @@ void TQtEditorPane::keyPressEvent(QKeyEvent* Event) {
   });
 }
 
-void TQtEditorPane::TextChanged() {
+// A column known before the edit still holds: typing at the end of a long
+// line counts only what was typed.
+void TQtEditorPane::TextChanged(size_t From) {
   FFindBar->TextChanged();
-  FKnown.reset();
+  if (FKnown && FKnown->Pos > From) FKnown.reset();
   CaretMoved();
 }
 
@@ -156,6 +173,11 @@ void TQtEditorPane::CaretMoved() {
   if (FStatus->isHidden() || !FView->Buffer()) return;
   const TQtEditModel& Model = FView->Model();
   const TTextBuffer& Buffer = *FView->Buffer();
+  // A count cut short by this move still found the column where it got
+  // to: the next count goes on from there.
+  if (!FColumnCount.Done() && !FColumnBackwards && FColumnCount.Pos() > FColumnFrom &&
+      !(FKnown && FKnown->Line == FColumnLine && FKnown->Pos >= FColumnCount.Pos()))
+    FKnown = TKnownColumn{FColumnLine, FColumnCount.Pos(), FColumnBase + FColumnCount.Count()};
   const size_t Caret = Model.Caret();
   const size_t Line = Buffer.LineOf(Caret), Start = Buffer.LineStart(Line);
   FColumnLine = Line;
@@ -163,6 +185,9 @@ void TQtEditorPane::CaretMoved() {
   FColumnBackwards = false;
   FColumnBase = 1;
   size_t From = Start;
+  // A mark typed right after the known position joins the character
+  // before it: the count then starts afresh.
+  if (FKnown && !Model.IsGraphemeBoundary(FKnown->Pos)) FKnown.reset();
   if (FKnown && FKnown->Line == Line && FKnown->Pos <= Caret) {
     From = FKnown->Pos;
     FColumnBase = FKnown->Column;
@@ -170,6 +195,7 @@ void TQtEditorPane::CaretMoved() {
     FColumnBackwards = true;
     FColumnBase = FKnown->Column;
   }
+  FColumnFrom = FColumnBackwards ? Caret : From;
   FColumnCount = FColumnBackwards ? TQtGraphemeCount(Model, Caret, FKnown->Pos) : TQtGraphemeCount(Model, From, Caret);
   FColumn.reset();
   FSelected.reset();

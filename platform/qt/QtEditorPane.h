@@ -29,6 +29,8 @@ class TQtGraphemeCount {
   // Counts on over about Budget bytes; true when done.
   bool Step(size_t Budget);
   bool Done() const { return FPos >= FTo; }
+  // Where it got to, between two clusters: Count() clusters lie before it.
+  size_t Pos() const { return FPos; }
   size_t Count() const { return FCount; }
 
  private:
@@ -55,8 +57,9 @@ class TQtEditorPane : public QWidget {
   // The status bar's text, as a test or a screen reader reads it.
   QString StatusText() const;
 
-  // Call after every edit and every replacement of the whole text.
-  void TextChanged();
+  // Call after every edit, with the first position it changed, and after
+  // every replacement of the whole text (From 0).
+  void TextChanged(size_t From = 0);
 
  protected:
   void timerEvent(QTimerEvent* Event) override;

@@ -202,6 +202,7 @@ void TQtTextView::TextChanged(size_t Pos, std::string_view Removed, size_t Inser
   if (FTop.Line >= Lines) FTop = {Lines - 1, 0, 0};
   if (FTop.Piece >= FLayouts.PieceCount(FTop.Line)) FTop = {FTop.Line, 0, 0};
   FOffsets.Changed(Pos, Removed, Inserted);
+  FEditedFrom = std::min(FEditedFrom, Pos);
   if (!QAccessible::isActive()) return;
   const auto Offset = static_cast<int>(FOffsets.OffsetOf(Pos));
   const QString Gone = DocumentToReaderText(Removed), Came = DocumentToReaderText(Buffer()->Substr(Pos, Inserted));
@@ -264,6 +265,7 @@ void TQtTextView::EditDone(bool Changed) {
   viewport()->update();
   NotifyCaret();
   if (Changed && OnEdited) OnEdited();
+  FEditedFrom = SIZE_MAX;
 }
 
 void TQtTextView::MoveCaret(size_t Pos, bool KeepAnchor, bool KeepGoal) {
@@ -476,8 +478,16 @@ bool TQtTextView::RowsSettled() {
 
 void TQtTextView::SettleRows() {
   if (!FWrap || !Buffer()) return FSettle.stop();
-  // A slice well under a frame: the user types and scrolls meanwhile.
-  constexpr qint64 SliceMs = 8;
+  // Idle moments, not the pauses between keys: while the user types, the
+  // keys have the processor.
+  constexpr qint64 TypingPauseMs = 300;
+  if (FLastKey.isValid() && FLastKey.elapsed() < TypingPauseMs) {
+    FSettle.start(static_cast<int>(TypingPauseMs - FLastKey.elapsed()), this);
+    return;
+  }
+  // A slice well under a frame: a key typed meanwhile waits for one at
+  // most, and one layout more.
+  constexpr qint64 SliceMs = 2;
   const size_t Caret = FModel.Caret();
   const std::optional<int> CaretY = RowY(FRows.SpotOf(Caret).Row);
   const size_t Anchor = CaretY ? Caret : FRows.RowStart(FTop);
@@ -501,7 +511,10 @@ void TQtTextView::SettleRows() {
   }
   // The paint that follows a move finds the rows it shows and starts the
   // pass again where they are not settled.
-  if (Moved || RowsSettled()) FSettle.stop();
+  if (Moved || RowsSettled())
+    FSettle.stop();
+  else
+    FSettle.start(0, this);
 }
 
 // Painting ----------------------------------------------------------------------
@@ -733,6 +746,7 @@ bool TQtTextView::event(QEvent* Event) {
 bool TQtTextView::focusNextPrevChild(bool) { return false; }
 
 void TQtTextView::keyPressEvent(QKeyEvent* Event) {
+  FLastKey.start();
   const auto Mods = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
   if ((Event->key() == Qt::Key_Tab || Event->key() == Qt::Key_Backtab) && Mods == Qt::ControlModifier) {
     const bool Next = Event->key() == Qt::Key_Tab && !(Event->modifiers() & Qt::ShiftModifier);
@@ -851,6 +865,7 @@ bool TQtTextView::HandleMoveKey(QKeyEvent* Event) {
 // Input methods -------------------------------------------------------------------
 
 void TQtTextView::inputMethodEvent(QInputMethodEvent* Event) {
+  FLastKey.start();
   Event->accept();
   if (!Buffer()) return;
   bool Changed = false;

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,9 @@ class TQtTextView : public QAbstractScrollArea {
   void BufferReset();
   // Runs after every edit by the user, undo and redo included.
   std::function<void()> OnEdited;
+  // During OnEdited: the first position the edit changed; the text before
+  // it is as it was.
+  size_t EditedFrom() const { return FEditedFrom; }
   // Runs whenever the caret or the selection moved, by an edit or not.
   std::function<void()> OnCaretMoved;
   // Found text to mark (a find bar's matches), asked for as each piece of a
@@ -204,7 +208,8 @@ class TQtTextView : public QAbstractScrollArea {
   TQtRows FRows{FLayouts, FModel};
   TQtTextOffsets FOffsets;
   TQtRow FTop;
-  TQtRow FLastTop;  // as of the last update of the scroll bars
+  TQtRow FLastTop;                // as of the last update of the scroll bars
+  size_t FEditedFrom = SIZE_MAX;  // see EditedFrom
   bool FWrap = true;
   qreal FGoalX = -1;  // the x Up and Down keep to, -1 for none
   qreal FWidest = 0;  // the widest line laid out, without wrapping
@@ -216,6 +221,7 @@ class TQtTextView : public QAbstractScrollArea {
   QPoint FDragPoint;                       // where the pointer last was
   QBasicTimer FAutoScroll;                 // while it is past an edge
   QBasicTimer FSettle;                     // while rows on screen are estimates
+  QElapsedTimer FLastKey;                  // since the last key typed
   TQtRow FBottom;                          // the last row painted
   QBasicTimer FTripleClick;                // while a third click counts
   QPoint FTriplePoint;

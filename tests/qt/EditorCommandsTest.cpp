@@ -294,6 +294,37 @@ TEST_F(TEditorCommandsTest, AColumnFarIntoALongLineIsExact) {
   QTest::keyClick(View(), Qt::Key_Left);
   EXPECT_EQ(Status("Position").toStdString(),
             QStringLiteral("Ln 1, Col %1").arg(QLocale().toString(1600000)).toStdString());
+  // Typing there counts what was typed, at once: the line before it is as
+  // it was. A mark typed joins the character before it.
+  QTest::keyClick(View(), Qt::Key_End, Ctrl);
+  QTest::keyClicks(View(), "xy");
+  EXPECT_EQ(Status("Position").toStdString(),
+            QStringLiteral("Ln 1, Col %1").arg(QLocale().toString(1600003)).toStdString());
+  QKeyEvent Mark(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x0301)));
+  QApplication::sendEvent(View(), &Mark);
+  for (int i = 0; i < 2000 && Status("Position").contains(QStringLiteral("…")); ++i) QTest::qWait(10);
+  EXPECT_EQ(Status("Position").toStdString(),
+            QStringLiteral("Ln 1, Col %1").arg(QLocale().toString(1600003)).toStdString());
+  // An edit before the column counts it again.
+  QTest::keyClick(View(), Qt::Key_Home, Ctrl);
+  QTest::keyClick(View(), Qt::Key_Delete);
+  QTest::keyClick(View(), Qt::Key_End, Ctrl);
+  for (int i = 0; i < 2000 && Status("Position").contains(QStringLiteral("…")); ++i) QTest::qWait(10);
+  EXPECT_EQ(Status("Position").toStdString(),
+            QStringLiteral("Ln 1, Col %1").arg(QLocale().toString(1600002)).toStdString());
+}
+
+// Keys typed while a long line's column is still being counted: each count
+// goes on from where the one before it got, and the column comes out exact.
+TEST_F(TEditorCommandsTest, TypingWhileAColumnIsCountedKeepsItExact) {
+  Open(std::string(24'000'000, 'k'));
+  QTest::keyClick(View(), Qt::Key_End, Ctrl);
+  QTest::keyClicks(View(), "abc");
+  QTest::keyClick(View(), Qt::Key_Left);
+  QTest::keyClicks(View(), "d");
+  const QString Expected = QStringLiteral("Ln 1, Col %1").arg(QLocale().toString(24'000'004));
+  for (int i = 0; i < 2000 && Status("Position") != Expected; ++i) QTest::qWait(5);
+  EXPECT_EQ(Status("Position").toStdString(), Expected.toStdString());
 }
 
 }  // namespace
