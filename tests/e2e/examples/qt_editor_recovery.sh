@@ -3,6 +3,8 @@
 # back at the next start with the same file, and Yes puts it where it was.
 APP_NAME=qt-editor
 MAIN_TITLE=' - Qt Editor$'
+# xdotool types the "é" only in a UTF-8 locale.
+export LANG=C.UTF-8 LC_ALL= LANGUAGE=
 source "$(dirname "$0")/../lib.sh"
 journal_count() { find "$XDG_STATE_HOME/qt-editor" -name 'journal-*' 2>/dev/null | wc -l; }
 has_journal() { [ "$(journal_count)" -ge 1 ]; }
