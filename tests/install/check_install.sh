@@ -144,7 +144,7 @@ done
 if ls "$DEV/share/orvane/translations" | grep -q quillmere; then fail "the Development component installs the editor's translations"; fi
 # The public headers are what a program names and what those include; the
 # library's inside stays out.
-expected_headers="Backend.h Classes.h Controls.h Dialogs.h FileIO.h FolderWatcher.h Forms.h Menus.h Orvane.h Peers.h QtAdapter.h QtBackend.h RecentList.h ScriptedBackend.h ScriptedDisk.h StdCtrls.h SysUtils.h TextBuffer.h TextFile.h Translate.h"
+expected_headers="Backend.h Classes.h Controls.h Dialogs.h DocumentJournal.h FileIO.h FolderWatcher.h Forms.h Menus.h Orvane.h Peers.h QtAdapter.h QtBackend.h RecentList.h RecoveryJournal.h ScriptedBackend.h ScriptedDisk.h StdCtrls.h SysUtils.h TextBuffer.h TextFile.h Translate.h"
 installed_headers="$(cd "$DEV/include/orvane" && ls | sort | tr '\n' ' ' | sed 's/ $//')"
 [ "$installed_headers" = "$expected_headers" ] || fail "the public headers are: $installed_headers"
 # Each includes what it needs from that folder alone.
