@@ -161,7 +161,7 @@ size_t TQtEditModel::PreviousCodePoint(size_t Pos) const {
 }
 
 bool TQtEditModel::IsGraphemeBoundary(size_t Pos) const {
-  if (!FBuffer) return true;
+  if (!FBuffer || Pos >= FBuffer->Size()) return true;
   const size_t Line = FBuffer->LineOf(Pos);
   if (Pos == FBuffer->LineStart(Line) || Pos == FBuffer->LineEnd(Line)) return true;
   const TQtTextSpan Span = WindowAround(Pos);

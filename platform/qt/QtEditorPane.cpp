@@ -187,7 +187,11 @@ void TQtEditorPane::CaretMoved() {
   size_t From = Start;
   // A mark typed right after the known position joins the character
   // before it: the count then starts afresh.
-  if (FKnown && !Model.IsGraphemeBoundary(FKnown->Pos)) FKnown.reset();
+  // A column known in a text since replaced (the caret is told of it before
+  // the text is) holds no more.
+  if (FKnown && (FKnown->Pos > Buffer.Size() || FKnown->Line >= Buffer.LineCount() ||
+                 !Model.IsGraphemeBoundary(FKnown->Pos)))
+    FKnown.reset();
   if (FKnown && FKnown->Line == Line && FKnown->Pos <= Caret) {
     From = FKnown->Pos;
     FColumnBase = FKnown->Column;
