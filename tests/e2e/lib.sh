@@ -141,6 +141,13 @@ wait_for_window() {
   wait_until "the window '$1' did not take the keyboard" has_focus "$win"
 }
 
+# popups_open N: the program shows more than N windows besides its main one
+# (a menu and each submenu is a window of its own). A key sent to a submenu
+# before it is shown goes to the menu behind it, and a slow build shows late.
+popups_open() {
+  [ "$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l)" -gt "$(($1 + 1))" ]
+}
+
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # wait_window_gone TITLE: no visible window is named exactly TITLE.

@@ -48,14 +48,16 @@ wait_for_title "b.txt - Full Editor"
 # Open Recent: b.txt is entry 1, a.txt entry 2.
 focus_main
 key alt+f r
-sleep 0.5
+wait_until "the Open Recent submenu did not open" popups_open 1
 snapshot open-recent
 key 2
 wait_for_title "a.txt - Full Editor"
 grep -q "^File1=$DOCS/b.txt" "$CONFIG/recent.ini" || fail "recent.ini: $(cat "$CONFIG/recent.ini")"
 
 focus_main
-key alt+f r c
+key alt+f r
+wait_until "the Open Recent submenu did not open" popups_open 1
+key c
 wait_until "Clear Recent left entries: $(cat "$CONFIG/recent.ini")" sh -c "! grep -q '^File' '$CONFIG/recent.ini'"
 exit_app
 grep -q '^geometry=' "$CONFIG/qt-full-editor.ini" || grep -q 'geometry' "$CONFIG/qt-full-editor.ini" ||
