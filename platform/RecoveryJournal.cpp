@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <system_error>
@@ -345,17 +346,20 @@ std::optional<uint64_t> JournalEdgeChecksum(int Fd) {
   if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) return std::nullopt;
   const auto Size = static_cast<uint64_t>(St.st_size);
   TContentHash Hash;
-  std::string Block;
+  // Read a piece at a time into the same small buffer: a megabyte's buffer
+  // would be fresh pages from the system at every call, whose faults cost
+  // more than the read on a virtual machine.
+  constexpr size_t PieceBytes = 64 * 1024;
+  const auto Piece = std::make_unique_for_overwrite<char[]>(PieceBytes);
   const auto ReadAt = [&](uint64_t From, uint64_t Length) {
-    Block.resize(static_cast<size_t>(Length));
-    size_t Got = 0;
-    while (Got < Block.size()) {
-      const ssize_t N = ::pread(Fd, Block.data() + Got, Block.size() - Got, static_cast<off_t>(From + Got));
+    for (uint64_t Done = 0; Done < Length;) {
+      const size_t Want = static_cast<size_t>(std::min<uint64_t>(PieceBytes, Length - Done));
+      const ssize_t N = ::pread(Fd, Piece.get(), Want, static_cast<off_t>(From + Done));
       if (N < 0 && errno == EINTR) continue;
       if (N <= 0) return false;
-      Got += static_cast<size_t>(N);
+      Hash.Add(std::string_view(Piece.get(), static_cast<size_t>(N)));
+      Done += static_cast<uint64_t>(N);
     }
-    Hash.Add(Block);
     return true;
   };
   if (Size <= 2 * EdgeBytes) {
@@ -893,6 +897,15 @@ bool ParseJournal(std::string_view Bytes, TJournalTarget& Target, std::vector<TJ
   if (Bytes.substr(0, Magic.size()) != Magic) return false;
   bool HaveMark = false;
   std::vector<TJournalEdit> Group;  // the records of one edit so far
+  // Room for every record at once, counted by their lengths alone: grown
+  // by doubling, the list took fresh pages from the system each time.
+  size_t Records = 0;
+  for (size_t Hop = Magic.size(); Bytes.size() - Hop >= RecordHead + RecordTail; ++Records) {
+    const uint32_t Length = GetU32(Bytes.data() + Hop);
+    if (Length > Bytes.size() - Hop - RecordHead - RecordTail) break;
+    Hop += RecordHead + Length + RecordTail;
+  }
+  Edits.reserve(Records);
   size_t At = Magic.size();
   Damaged = false;
   while (At < Bytes.size()) {
@@ -943,6 +956,7 @@ bool ReadJournal(const std::string& FileName, std::string& Bytes, int& Fd, struc
       St.st_uid != ::geteuid())
     return Close();
   Bytes.clear();
+  Bytes.reserve(static_cast<size_t>(St.st_size));
   char Block[64 * 1024];
   for (;;) {
     const ssize_t N = ::read(Fd, Block, sizeof Block);

@@ -6,7 +6,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <new>
+
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(Addr, Size) ((void)(Addr), (void)(Size))
+#define ASAN_UNPOISON_MEMORY_REGION(Addr, Size) ((void)(Addr), (void)(Size))
+#endif
 
 namespace orvane {
 
@@ -58,7 +67,117 @@ size_t FindBlock(std::atomic<size_t>& Hint, size_t Count, size_t Key, TFirst Fir
   return Lo;
 }
 
+constexpr size_t HugePage = 2u << 20;
+
 }  // namespace
+
+// Slots of one size for blocks, in chunks of their own mapping: a chunk of
+// about a huge page is aligned to one and advised to use it, so that its
+// pages come in one fault. A chunk goes back to the system once its last
+// slot is given back, unless it is the only empty one: a block that leaves
+// and another that comes at a chunk's edge would otherwise map and fault a
+// chunk each time.
+class TBlockArena {
+ public:
+  explicit TBlockArena(size_t SlotSize)
+      : FSlotSize((SlotSize + 15) / 16 * 16),
+        FSlots(std::clamp<size_t>(HugePage / FSlotSize, 1, 1024)),
+        FChunkBytes((FSlots * FSlotSize + PageSize() - 1) / PageSize() * PageSize()) {
+    if (FChunkBytes > HugePage / 2) FChunkBytes = HugePage;
+  }
+  ~TBlockArena() {
+    for (auto& [Address, Chunk] : FChunks) Unmap(Chunk);
+  }
+  TBlockArena(const TBlockArena&) = delete;
+  TBlockArena& operator=(const TBlockArena&) = delete;
+
+  size_t SlotSize() const { return FSlotSize; }
+
+  char* Take() {
+    while (!FWithRoom.empty()) {
+      const auto It = FChunks.find(FWithRoom.back());
+      if (It != FChunks.end() && !It->second.Free.empty()) return TakeFrom(It->first, It->second);
+      FWithRoom.pop_back();  // full, or gone
+    }
+    TChunk Chunk;
+    Chunk.Data = Map();
+    Chunk.Free.resize(FSlots);
+    // Taken from the front: the pages of a chunk come in the order used.
+    for (size_t I = 0; I < FSlots; ++I) Chunk.Free[I] = static_cast<uint32_t>(FSlots - 1 - I);
+    ASAN_POISON_MEMORY_REGION(Chunk.Data, FChunkBytes);
+    const auto Key = reinterpret_cast<uintptr_t>(Chunk.Data);
+    TChunk& Made = FChunks.emplace(Key, std::move(Chunk)).first->second;
+    FWithRoom.push_back(Key);
+    return TakeFrom(Key, Made);
+  }
+
+  void Give(char* Slot) {
+    auto It = FChunks.upper_bound(reinterpret_cast<uintptr_t>(Slot));
+    --It;
+    TChunk& Chunk = It->second;
+    ASAN_POISON_MEMORY_REGION(Slot, FSlotSize);
+    Chunk.Free.push_back(static_cast<uint32_t>(static_cast<size_t>(Slot - Chunk.Data) / FSlotSize));
+    if (Chunk.Free.size() == 1) FWithRoom.push_back(It->first);
+    if (Chunk.Free.size() < FSlots) return;
+    if (FEmpty != 0 && FEmpty != It->first) {
+      const auto Spare = FChunks.find(FEmpty);
+      if (Spare != FChunks.end()) {
+        Unmap(Spare->second);
+        FChunks.erase(Spare);
+      }
+    }
+    FEmpty = It->first;
+  }
+
+ private:
+  struct TChunk {
+    char* Data = nullptr;
+    std::vector<uint32_t> Free;  // the slots not taken, by index
+  };
+
+  char* TakeFrom(uintptr_t Key, TChunk& Chunk) {
+    char* const Slot = Chunk.Data + static_cast<size_t>(Chunk.Free.back()) * FSlotSize;
+    Chunk.Free.pop_back();
+    if (Chunk.Free.empty()) FWithRoom.pop_back();
+    if (FEmpty == Key) FEmpty = 0;
+    ASAN_UNPOISON_MEMORY_REGION(Slot, FSlotSize);
+    return Slot;
+  }
+
+  char* Map() const {
+    const bool Huge = FChunkBytes == HugePage;
+    // A huge page needs an address aligned to it: mapped with a huge page
+    // to spare, the ends cut off.
+    const size_t Length = Huge ? FChunkBytes + HugePage : FChunkBytes;
+    void* Mapped = ::mmap(nullptr, Length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Mapped == MAP_FAILED) throw std::bad_alloc();
+    auto* Data = static_cast<char*>(Mapped);
+    if (Huge) {
+      const auto At = reinterpret_cast<uintptr_t>(Mapped);
+      const size_t Head = (HugePage - At % HugePage) % HugePage;
+      if (Head != 0) ::munmap(Data, Head);
+      if (HugePage - Head != 0) ::munmap(Data + Head + FChunkBytes, HugePage - Head);
+      Data += Head;
+      ::madvise(Data, FChunkBytes, MADV_HUGEPAGE);
+    }
+    return Data;
+  }
+
+  void Unmap(TChunk& Chunk) const {
+    // The shadow of memory given back must not outlive it: the next
+    // mapping there is another's.
+    ASAN_UNPOISON_MEMORY_REGION(Chunk.Data, FChunkBytes);
+    ::munmap(Chunk.Data, FChunkBytes);
+    Chunk.Data = nullptr;
+  }
+
+  size_t FSlotSize, FSlots, FChunkBytes;
+  std::map<uintptr_t, TChunk> FChunks;  // by address
+  // Chunks that had a slot free when named, the last named tried first; a
+  // name may have gone stale (the chunk filled up or went back).
+  std::vector<uintptr_t> FWithRoom;
+  uintptr_t FEmpty = 0;  // the chunk kept although empty, if any
+};
 
 TMappedBytes::TMappedBytes(TMappedBytes&& Other) noexcept
     : FData(std::exchange(Other.FData, nullptr)), FCapacity(std::exchange(Other.FCapacity, 0)) {}
@@ -98,6 +217,7 @@ void TMappedBytes::Resize(size_t Bytes) {
 
 TTextBuffer::TTextBuffer(size_t BlockSize) : FBlockSize(std::clamp<size_t>(BlockSize, 1, DefaultBlockSize)) {}
 
+TTextBuffer::TTextBuffer() = default;
 TTextBuffer::~TTextBuffer() = default;
 
 TTextBuffer::TTextBuffer(TTextBuffer&& Other) noexcept { *this = std::move(Other); }
@@ -121,6 +241,7 @@ TTextBuffer& TTextBuffer::operator=(TTextBuffer&& Other) noexcept {
   FLongestLine = std::exchange(Other.FLongestLine, 0);
   FStyle = std::exchange(Other.FStyle, TLineBreak::LF);
   FBreaks = std::exchange(Other.FBreaks, {});
+  FArena = std::move(Other.FArena);
   return *this;
 }
 
@@ -423,17 +544,14 @@ void TTextBuffer::EditInBlock(TBlock& B, size_t Offset, size_t Length, std::stri
   const size_t TailFrom = Offset + Length;
   if (NewSize > B.Capacity) {
     // Moved to memory of its own with room to grow: the gap after Value.
-    const size_t Capacity = NewSize + SlackFor(FBlockSize);
-    auto Own = std::make_unique_for_overwrite<char[]>(Capacity);
+    TMemory Memory = Allocate(NewSize, NewSize + SlackFor(FBlockSize));
+    char* const Data = Memory.Data;
     B.MoveGap(B.Size);
     const size_t TailLength = OldSize - TailFrom;
-    std::memcpy(Own.get(), B.Data, Offset);
-    if (!Value.empty()) std::memcpy(Own.get() + Offset, Value.data(), Value.size());
-    if (TailLength != 0) std::memcpy(Own.get() + Capacity - TailLength, B.Data + TailFrom, TailLength);
-    Release(B);
-    B.Own = std::move(Own);
-    B.Data = B.Own.get();
-    B.Capacity = static_cast<uint32_t>(Capacity);
+    std::memcpy(Data, B.Data, Offset);
+    if (!Value.empty()) std::memcpy(Data + Offset, Value.data(), Value.size());
+    if (TailLength != 0) std::memcpy(Data + Memory.Capacity - TailLength, B.Data + TailFrom, TailLength);
+    Adopt(B, std::move(Memory));
   } else {
     // The removed bytes, right after the gap, join it; Value fills it from its start.
     B.MoveGap(Offset);
@@ -473,11 +591,14 @@ void TTextBuffer::RewriteBlocks(size_t From, size_t To, std::span<const std::str
     TBlock& B = Made[K];
     const size_t Size = Total / Count + (K < Total % Count ? 1 : 0);
     // A lone block is where typing goes on; many are a paste, kept tight.
-    const size_t Capacity = Count == 1 ? Size + SlackFor(FBlockSize) : Size;
-    B.Own = std::make_unique_for_overwrite<char[]>(Capacity);
-    B.Data = B.Own.get();
+    if (Count == 1) {
+      Adopt(B, Allocate(Size, Size + SlackFor(FBlockSize)));
+    } else {
+      B.Own = std::make_unique_for_overwrite<char[]>(Size);
+      B.Data = B.Own.get();
+      B.Capacity = static_cast<uint32_t>(Size);
+    }
     B.Size = B.GapAt = static_cast<uint32_t>(Size);
-    B.Capacity = static_cast<uint32_t>(Capacity);
     B.Start = At;
     B.Line = Line + Breaks;
     for (size_t Done = 0; Done < Size;) {
@@ -515,6 +636,9 @@ void TTextBuffer::RewriteBlocks(size_t From, size_t To, std::span<const std::str
 void TTextBuffer::Release(TBlock& B) {
   if (B.Own) {
     B.Own.reset();
+  } else if (B.InSlot) {
+    FArena->Give(B.Data);
+    B.InSlot = false;
   } else if (B.Data) {
     const size_t Chunk = LoadChunk(), I = static_cast<size_t>(B.Data - FLoad.Data()) / Chunk;
     if (--FLoadLive[I] == 0) ReleasePages(FLoad.Data() + I * Chunk, std::min(Chunk, FLoad.Capacity() - I * Chunk));
@@ -524,6 +648,33 @@ void TTextBuffer::Release(TBlock& B) {
     }
   }
   B.Data = nullptr;
+}
+
+// A slot serves a block that fits it with at least half the usual room,
+// and gives it all the room the slot has; a larger block gets memory of its
+// own, as a block of many is kept tight.
+TTextBuffer::TMemory TTextBuffer::Allocate(size_t Size, size_t Capacity) {
+  TMemory Memory;
+  if (!FArena) FArena = std::make_unique<TBlockArena>(FBlockSize + SlackFor(FBlockSize));
+  if (Size + SlackFor(FBlockSize) / 2 <= FArena->SlotSize()) {
+    Memory.Data = FArena->Take();
+    Memory.Capacity = FArena->SlotSize();
+    Memory.InSlot = true;
+  } else {
+    Memory.Own = std::make_unique_for_overwrite<char[]>(Capacity);
+    Memory.Data = Memory.Own.get();
+    Memory.Capacity = Capacity;
+  }
+  return Memory;
+}
+
+// B's old bytes, copied out, go; the new memory takes their place.
+void TTextBuffer::Adopt(TBlock& B, TMemory&& Memory) {
+  Release(B);
+  B.Data = Memory.Data;
+  B.Own = std::move(Memory.Own);
+  B.InSlot = Memory.InSlot;
+  B.Capacity = static_cast<uint32_t>(Memory.Capacity);
 }
 
 // The breaks of lines FirstLine to FirstLine + Removed - 1 went; Inserted new

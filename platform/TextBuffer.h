@@ -58,6 +58,8 @@ class TMappedBytes {
   size_t FCapacity = 0;
 };
 
+class TBlockArena;
+
 // A contiguous piece of a buffer's text: Text lies at byte Pos of it.
 struct TTextPiece {
   size_t Pos = 0;
@@ -149,7 +151,11 @@ class TTextPieces {
 // that must grow moves to memory of its own with a little room; the mapping
 // gives its pages back to the system 2 MiB at a time, once no block lies
 // there any more. So the text lies in memory once: about 1.0 x the file,
-// plus the index, plus the room of the blocks edited.
+// plus the index, plus the room of the blocks edited. The blocks that move
+// out go to slots of one size in chunks of huge pages (TBlockArena): a
+// fresh page of the system's costs a fault of its own, which on a virtual
+// machine cost ten times the copy of the block, and a huge page serves
+// sixty blocks with one.
 //
 // Each "\n" stands for the break the file had there: the document's Style()
 // unless Breaks() records another, so that a save can write every line's
@@ -171,7 +177,7 @@ class TTextBuffer {
   // are split, which 16-bit offsets in the line index allow.
   static constexpr size_t DefaultBlockSize = 32 * 1024;
 
-  TTextBuffer() = default;
+  TTextBuffer();
   // A buffer of smaller blocks, from 1 byte to DefaultBlockSize: for tests
   // that want block boundaries in a small text.
   explicit TTextBuffer(size_t BlockSize);
@@ -276,6 +282,7 @@ class TTextBuffer {
     // The text is [0, GapAt) of Data, then the gap of Capacity - Size
     // bytes, then the rest up to Capacity.
     uint32_t GapAt = 0;
+    bool InSlot = false;  // Data is a slot of the buffer's arena
     size_t Gap() const { return Capacity - Size; }
     char ByteAt(size_t Offset) const { return Data[Offset < GapAt ? Offset : Offset + Gap()]; }
     // The part of the text before the gap or after it that holds Offset.
@@ -287,7 +294,7 @@ class TTextBuffer {
     // FSplit, from its end from FSplit on.
     size_t Start = 0;             // bytes before the block
     size_t Line = 0;              // line breaks before the block
-    std::unique_ptr<char[]> Own;  // null while the block lies in the load mapping
+    std::unique_ptr<char[]> Own;  // memory of its own, neither in the load mapping nor a slot
     std::vector<uint16_t> Lfs;    // the offsets of its "\n" bytes
   };
 
@@ -305,6 +312,17 @@ class TTextBuffer {
   void EditInBlock(TBlock& B, size_t Offset, size_t Length, std::string_view Value);
   void RewriteBlocks(size_t From, size_t To, std::span<const std::string_view> Parts);
   void Release(TBlock& B);
+  // Capacity bytes for a block's text, moved into B once its old bytes are
+  // copied out: a slot when it fits one with room to spare, which may make
+  // Capacity larger. Raises std::bad_alloc.
+  struct TMemory {
+    char* Data = nullptr;
+    size_t Capacity = 0;
+    std::unique_ptr<char[]> Own;
+    bool InSlot = false;
+  };
+  TMemory Allocate(size_t Size, size_t Capacity);
+  void Adopt(TBlock& B, TMemory&& Memory);
   void CloseBuildBlock(size_t End);
   void ReplaceKeepingBreaks(size_t Pos, size_t Length, std::string_view Value, const TBreakRecords& Restored);
   void MoveBreaks(size_t FirstLine, size_t Removed, size_t Inserted, const TBreakRecords& Restored);
@@ -331,6 +349,7 @@ class TTextBuffer {
   TLineBreak FStyle = TLineBreak::LF;
   TBreakRecords FBreaks;
   TEditObserver FEditObserver;
+  std::unique_ptr<TBlockArena> FArena;  // made with the first block that needs a slot
 };
 
 inline TTextPiece TTextPieces::TIterator::operator*() const {

@@ -309,6 +309,48 @@ TEST(TextBufferBlocksTest, ATextReadInPlaceStaysRightAsItsBlocksMoveOut) {
   ExpectLinesOf(Buffer, "again\n");
 }
 
+// Blocks that grow out of a text read in take slots of the buffer's own,
+// many chunks of them; a range removed gives its slots back, whole chunks
+// go, and the slots given back serve the next blocks that move.
+TEST(TextBufferBlocksTest, BlocksMovedOutTakeSlotsAndGiveThemBack) {
+  for (const size_t BlockSize : {TTextBuffer::DefaultBlockSize, size_t{16}}) {
+    SCOPED_TRACE(BlockSize);
+    // Enough blocks for several chunks of slots at either size.
+    const size_t Blocks = BlockSize == 16 ? 5000 : 200;
+    std::string Model;
+    for (int I = 0; Model.size() < Blocks * BlockSize; ++I) Model += "line " + std::to_string(I) + " of the text\n";
+    TTextBuffer Buffer(BlockSize);
+    Buffer.Assign(Model);
+    const auto KeyInEveryBlock = [&](char Key) {
+      for (size_t Pos = Model.size() / BlockSize * BlockSize; Pos > 0; Pos -= BlockSize) {
+        Model.insert(Pos - BlockSize / 2, 1, Key);
+        Buffer.Replace(Pos - BlockSize / 2, 0, std::string_view(&Key, 1));
+      }
+      ASSERT_TRUE(Buffer.Equals(Model));
+    };
+    KeyInEveryBlock('a');
+    // The middle half goes, then every block takes another key, a paste
+    // lands as blocks of its own, and a block in a slot grows past it.
+    const size_t From = Model.size() / 4, Length = Model.size() / 2;
+    Model.erase(From, Length);
+    Buffer.Replace(From, Length, "");
+    ASSERT_TRUE(Buffer.Equals(Model));
+    KeyInEveryBlock('b');
+    const std::string Paste(3 * BlockSize + 5, 'p');
+    Model.insert(BlockSize, Paste);
+    Buffer.Replace(BlockSize, 0, Paste);
+    const std::string Long(BlockSize + 1, 'g');
+    Model.insert(Model.size() - 3, Long);
+    Buffer.Replace(Buffer.Size() - 3, 0, Long);
+    ASSERT_TRUE(Buffer.Equals(Model));
+    ExpectLinesOf(Buffer, Model);
+    Buffer.Replace(0, Buffer.Size(), "");
+    EXPECT_TRUE(Buffer.Empty());
+    Buffer.Replace(0, 0, "again\n");
+    EXPECT_EQ(Buffer.Text(), "again\n");
+  }
+}
+
 // A line longer than a block, broken over several, and the line index of
 // a text where some blocks hold no break at all.
 TEST(TextBufferBlocksTest, LinesSpanningBlocks) {
