@@ -325,11 +325,7 @@ void TOrvane::RecoverElsewhere(TJournal&& Journal) {
   Application->MessageBox(Format(RecoverElsewhereString, FCurrentFileName), std::nullopt, MB_OK | MB_ICONWARNING);
   const std::vector<TRecoveredText> Texts = RecoverableTexts(Journal);
   if (!OnNew || !OnNew(FCurrentFileName)) return;  // the journal stays for the next open
-  SetCurrentFile(DefaultFileName);
-  ForgetDiskFile();
-  FIsNewFile = true;
-  ReportCaption();
-  StartJournal(TJournalMarkKind::New);
+  BecomeNewDocument();
   std::string Text;
   for (const TRecoveredText& Piece : Texts) {
     if (!Text.empty()) Text += '\n';
@@ -370,6 +366,10 @@ void TOrvane::NewFile() {
   const TCommandScope Command(*this);
   if (!QuerySave()) return;
   if (!OnNew || !OnNew(FCurrentFileName)) return;
+  BecomeNewDocument();
+}
+
+void TOrvane::BecomeNewDocument() {
   SetCurrentFile(DefaultFileName);
   ForgetDiskFile();
   FIsNewFile = true;

@@ -328,6 +328,8 @@ class TOrvane : public TComponent {
   void OfferNewDocuments();
   bool AskToRecover(const TJournal& Journal, const std::string& Name);
   void RecoverElsewhere(TJournal&& Journal);
+  // After the owner's OnNew agreed: the document is a new one, unnamed.
+  void BecomeNewDocument();
   void RecoveryFailed(int Err);
 
   // Set while a command or hook runs: the activation check waits its turn.
