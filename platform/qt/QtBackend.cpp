@@ -5,11 +5,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTimer>
@@ -50,6 +54,57 @@ class TQtApplication : public QApplication {
  private:
   static void Report(const std::string& Message) {
     QTimer::singleShot(0, [Message] { Dispatch([&] { throw Exception(Message); }); });
+  }
+};
+
+// The icon of the menu bar's overflow button, asked of the style when the
+// button is first drawn: the menu bar makes that button, hidden, as it is
+// made, and the first icon read loads every image format plugin, a
+// twentieth of the window's start-up, for a button that shows only in a
+// window too narrow for its menus.
+class TDeferredIconEngine : public QIconEngine {
+ public:
+  TDeferredIconEngine(const QStyle& Style, QStyle::StandardPixmap Pixmap) : FStyle(Style), FPixmap(Pixmap) {}
+  void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) override {
+    Real().paint(Painter, Rect, Qt::AlignCenter, Mode, State);
+  }
+  QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
+    return Real().pixmap(Size, Mode, State);
+  }
+  QPixmap scaledPixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State, qreal Scale) override {
+    return Real().pixmap(Size, Scale, Mode, State);
+  }
+  QSize actualSize(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
+    return Real().actualSize(Size, Mode, State);
+  }
+  QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override {
+    return Real().availableSizes(Mode, State);
+  }
+  QIconEngine* clone() const override { return new TDeferredIconEngine(FStyle, FPixmap); }
+  QString key() const override { return QStringLiteral("orvane-deferred"); }
+
+ private:
+  const QIcon& Real() {
+    if (!FLoaded) {
+      FIcon = FStyle.standardIcon(FPixmap);
+      FLoaded = true;
+    }
+    return FIcon;
+  }
+  const QStyle& FStyle;
+  QStyle::StandardPixmap FPixmap;
+  QIcon FIcon;
+  bool FLoaded = false;
+};
+
+// The desktop's style, but for that one icon.
+class TQtStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  QIcon standardIcon(StandardPixmap Pixmap, const QStyleOption* Option, const QWidget* Widget) const override {
+    if (Pixmap == SP_ToolBarHorizontalExtensionButton && !Option && qobject_cast<const QMenuBar*>(Widget))
+      return QIcon(new TDeferredIconEngine(*baseStyle(), Pixmap));
+    return QProxyStyle::standardIcon(Pixmap, Option, Widget);
   }
 };
 
@@ -147,6 +202,20 @@ class TQtBackend : public TBackend {
  public:
   TQtBackend(int& Argc, char** Argv) : FApp(std::make_unique<TQtApplication>(Argc, Argv)) {
     QApplication::setQuitOnLastWindowClosed(false);
+    // The menus stay in the window rather than going to a desktop's global
+    // menu: the window matches the recent entries' Alt keys and the menus'
+    // mnemonics itself, and the question whether a global menu is there is
+    // a call over D-Bus that held up every start.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    if (const QString Name = QApplication::style()->name(); !Name.isEmpty()) {
+      auto* Style = new TQtStyle(Name);
+      // A style the factory doesn't know by that name (a program's own) is
+      // left as it is.
+      if (Style->baseStyle() && Style->baseStyle()->name().compare(Name, Qt::CaseInsensitive) == 0)
+        QApplication::setStyle(Style);
+      else
+        delete Style;
+    }
     QObject::connect(FApp.get(), &QGuiApplication::commitDataRequest, FApp.get(), &TQtBackend::CommitData);
     LoadOwnTranslations();
   }

@@ -161,9 +161,8 @@ TQtFindBar::TQtFindBar(TQtTextView& View, QWidget* Parent)
   for (QWidget* W : std::initializer_list<QWidget*>{FMatchCase, FWholeWords, FRegularExpression}) Flags->addWidget(W);
   Flags->addStretch(1);
   Grid->addLayout(Flags, 2, 0, 1, 3);
-  auto* Close = new QToolButton(this);
+  auto* Close = FClose = new QToolButton(this);
   Close->setObjectName(QStringLiteral("closeFindBar"));
-  Close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
   Close->setAutoRaise(true);
   Close->setToolTip(tr("Close (Escape)"));
   Close->setAccessibleName(tr("Close the find bar"));
@@ -287,9 +286,11 @@ void TQtFindBar::Open(bool WithReplace) {
     // Blanks are no word to look for.
     if (std::all_of(Taken.begin(), Taken.end(), [](char C) { return C == ' ' || C == '\t'; })) Taken.clear();
   }
-  // The clear button's icon is looked up in the icon theme, which cost a
-  // sixth of the window's start-up: it comes with the bar's first showing.
+  // The icons come with the bar's first showing: the clear button's is
+  // looked up in the icon theme, which cost a sixth of the window's
+  // start-up, and the first icon read loads the image format plugins.
   FFindText->setClearButtonEnabled(true);
+  if (FClose->icon().isNull()) FClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
   FReplaceText->setVisible(WithReplace);
   FReplaceRow->setVisible(WithReplace);
   show();

@@ -121,6 +121,7 @@ class TQtFindBar : public QWidget {
   QLabel* FStatus;
   QToolButton* FPrevious;
   QToolButton* FNext;
+  QToolButton* FClose;  // its icon comes with the first showing
   QPushButton* FReplace;
   QPushButton* FReplaceFind;
   QPushButton* FReplaceAll;

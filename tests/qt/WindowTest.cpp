@@ -1,5 +1,8 @@
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
+#include <QStyle>
+#include <QToolButton>
 #include "QtTextView.h"
 
 #include "ModalAnswerer.h"
@@ -21,6 +24,24 @@ TEST_F(TWindowTest, IsBuiltAsStoredAndStartsANewDocument) {
   for (const QString& Text : VisibleFileMenuTexts()) Captions << Text.section(QLatin1Char('\t'), 0, 0);
   EXPECT_EQ(Captions, (QStringList{"&New", "&Open...", "&Save", "Save &As...", "-", "E&xit"}));
   EXPECT_TRUE(WidgetOf<TQtTextView>(Form->Memo1)->hasFocus());
+}
+
+// The menus stay in the window, and the overflow button a window too
+// narrow for them shows has the style's icon, read only when it is drawn.
+TEST_F(TWindowTest, ANarrowWindowsMenuOverflowButtonHasTheStylesIcon) {
+  ShowWindow();
+  QMenuBar* Bar = Window()->menuBar();
+  EXPECT_FALSE(Bar->isNativeMenuBar());
+  auto* Overflow = Bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+  ASSERT_NE(Overflow, nullptr);
+  Window()->resize(Bar->actionGeometry(Bar->actions().at(0)).right() + 20, Window()->height());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Overflow->isVisible(); }));
+  const QImage Style = QApplication::style()
+                           ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
+                           .pixmap(Overflow->iconSize())
+                           .toImage();
+  ASSERT_FALSE(Style.isNull());
+  EXPECT_EQ(Overflow->icon().pixmap(Overflow->iconSize()).toImage().convertToFormat(Style.format()), Style);
 }
 
 TEST_F(TWindowTest, MenuClickRunsTheCommandThroughARealDialog) {
