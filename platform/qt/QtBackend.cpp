@@ -64,7 +64,7 @@ class TQtApplication : public QApplication {
 // window too narrow for its menus.
 class TDeferredIconEngine : public QIconEngine {
  public:
-  TDeferredIconEngine(const QStyle& Style, QStyle::StandardPixmap Pixmap) : FStyle(Style), FPixmap(Pixmap) {}
+  explicit TDeferredIconEngine(QStyle::StandardPixmap Pixmap) : FPixmap(Pixmap) {}
   void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) override {
     Real().paint(Painter, Rect, Qt::AlignCenter, Mode, State);
   }
@@ -80,18 +80,19 @@ class TDeferredIconEngine : public QIconEngine {
   QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override {
     return Real().availableSizes(Mode, State);
   }
-  QIconEngine* clone() const override { return new TDeferredIconEngine(FStyle, FPixmap); }
+  QIconEngine* clone() const override { return new TDeferredIconEngine(FPixmap); }
   QString key() const override { return QStringLiteral("orvane-deferred"); }
 
  private:
   const QIcon& Real() {
     if (!FLoaded) {
-      FIcon = FStyle.standardIcon(FPixmap);
+      // The application's style when drawn, not a style held since: a
+      // program may have set another meanwhile, and the old one is gone.
+      FIcon = QApplication::style()->standardIcon(FPixmap);
       FLoaded = true;
     }
     return FIcon;
   }
-  const QStyle& FStyle;
   QStyle::StandardPixmap FPixmap;
   QIcon FIcon;
   bool FLoaded = false;
@@ -103,7 +104,7 @@ class TQtStyle : public QProxyStyle {
   using QProxyStyle::QProxyStyle;
   QIcon standardIcon(StandardPixmap Pixmap, const QStyleOption* Option, const QWidget* Widget) const override {
     if (Pixmap == SP_ToolBarHorizontalExtensionButton && !Option && qobject_cast<const QMenuBar*>(Widget))
-      return QIcon(new TDeferredIconEngine(*baseStyle(), Pixmap));
+      return QIcon(new TDeferredIconEngine(Pixmap));
     return QProxyStyle::standardIcon(Pixmap, Option, Widget);
   }
 };
