@@ -60,26 +60,70 @@ void TQtLineLayouts::SetWrapWidth(qreal Width) {
   Clear();
 }
 
-void TQtLineLayouts::Invalidate(size_t Line, size_t Pos) {
-  // Pieces before the edit keep their text; the one before it may see its
-  // cut move, which Laid() notices.
+void TQtLineLayouts::Invalidate(size_t Line, size_t Pos, size_t Removed, size_t Inserted) {
+  const auto Moved = [&](size_t At) { return At + Inserted - Removed; };
+  const auto Move = [&](TQtLaidPiece& Laid) {
+    Laid.Piece.Begin = Moved(Laid.Piece.Begin);
+    Laid.Piece.End = Moved(Laid.Piece.End);
+    Laid.Span.Begin = Moved(Laid.Span.Begin);
+    Laid.Span.End = Moved(Laid.Span.End);
+  };
+  // The lines after it keep their text, moved by the edit: their rows and
+  // layouts move with it.
+  for (auto It = FRowStarts.lower_bound({Line + 1, 0}); It != FRowStarts.end(); ++It) It->second = Moved(It->second);
+  for (auto It = FCache.lower_bound({Line + 1, 0}); It != FCache.end(); ++It) Move(*It->second);
+
+  const auto LineEnd = [&](auto& Map) { return Map.lower_bound({Line + 1, 0}); };
   const size_t From = PieceAt(Pos).Index;
-  // Where the pieces after it begin hangs on its rows, and its own on the
-  // text up to its nominal cut, which the edit may reach.
-  FRowStarts.erase(FRowStarts.lower_bound({Line, From}), FRowStarts.lower_bound({Line + 1, 0}));
-  if (const auto Exact = FExact.find(Line); Exact != FExact.end() && Exact->second > From)
-    Exact->second = std::max<size_t>(From, 1);
   // An edit of the first piece may change the line's direction, which all
   // its pieces take.
-  if (From == 0 && FRightToLeft.erase(Line) > 0) {
-    FRowStarts.erase(FRowStarts.lower_bound({Line, 0}), FRowStarts.lower_bound({Line + 1, 0}));
-    FExact.erase(Line);
-    FCache.erase(FCache.lower_bound({Line, 0}), FCache.lower_bound({Line + 1, 0}));
-    FWidths.erase(FWidths.lower_bound({Line, 0}), FWidths.lower_bound({Line + 1, 0}));
-    return;
+  if (const auto Known = FRightToLeft.find(Line); From == 0 && Known != FRightToLeft.end()) {
+    const bool Was = Known->second;
+    FRightToLeft.erase(Known);
+    if (IsRightToLeft(Line) != Was) {
+      FRowStarts.erase(FRowStarts.lower_bound({Line, 0}), LineEnd(FRowStarts));
+      FExact.erase(Line);
+      FCache.erase(FCache.lower_bound({Line, 0}), LineEnd(FCache));
+      FWidths.erase(FWidths.lower_bound({Line, 0}), LineEnd(FWidths));
+      return;
+    }
   }
-  FCache.erase(FCache.lower_bound({Line, From > 0 ? From - 1 : 0}), FCache.lower_bound({Line + 1, 0}));
-  FWidths.erase(FWidths.lower_bound({Line, From}), FWidths.lower_bound({Line + 1, 0}));
+  // Where the piece after the edited one begins hangs on the edited one's
+  // rows, and the edited one's own start on the text up to its cut, which
+  // the edit may reach: the cut's grapheme looks at the character after
+  // it. Past that, as when typing on at the end of a long line, the piece
+  // keeps its start.
+  constexpr size_t LongestCharacter = 4;
+  const bool KeepsStart = From > 0 && Pos >= NominalCut(Line, From) + LongestCharacter;
+  const size_t Found = KeepsStart ? From + 1 : From;  // the first start found again
+  // The pieces further on begin at a row start of the text they began
+  // with, wherever that still lies near their nominal cut, as an estimate
+  // until the rows settle there again: typing early in a very long line
+  // then lays out only around the caret, not the pieces at the line's end
+  // that the scroll bar's range asks for.
+  constexpr size_t Drift = PieceBytes / 4;
+  const size_t Count = PieceCount(Line);
+  for (auto It = FRowStarts.lower_bound({Line, Found}); It != LineEnd(FRowStarts);) {
+    const size_t Index = It->first.second;
+    bool Kept = false;
+    if (Index >= From + 2 && Index < Count && It->second >= Pos + Removed) {
+      const size_t Start = Moved(It->second), Cut = NominalCut(Line, Index);
+      Kept = Start + Drift >= Cut && Start <= Cut + Drift;
+      if (Kept) It->second = Start;
+    }
+    It = Kept ? std::next(It) : FRowStarts.erase(It);
+  }
+  if (const auto Exact = FExact.find(Line); Exact != FExact.end() && Exact->second > Found)
+    Exact->second = std::max<size_t>(Found, 1);
+  // The layouts of pieces wholly after the edit hold their text; Laid()
+  // finds out whether the piece still begins and ends there. Those before
+  // it are untouched.
+  for (auto It = FCache.lower_bound({Line, From}); It != LineEnd(FCache);) {
+    const bool After = It->first.second > From && It->second->Piece.Begin >= Pos + Removed;
+    if (After) Move(*It->second);
+    It = After ? std::next(It) : FCache.erase(It);
+  }
+  FWidths.erase(FWidths.lower_bound({Line, From}), LineEnd(FWidths));
 }
 
 void TQtLineLayouts::Clear() {

@@ -80,8 +80,9 @@ class TQtLineLayouts {
   // its direction.
   bool IsRightToLeft(size_t Line) const;
 
-  // The text of Line changed at Pos and after, its line breaks unchanged.
-  void Invalidate(size_t Line, size_t Pos);
+  // In Line, Removed bytes at Pos became Inserted bytes, no line break
+  // among either; the lines after it moved with them.
+  void Invalidate(size_t Line, size_t Pos, size_t Removed, size_t Inserted);
   // Lines came or went: nothing cached holds.
   void Clear();
   // Drops the layouts of lines outside [First, Last], so that the cache

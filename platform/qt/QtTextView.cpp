@@ -192,12 +192,13 @@ void TQtTextView::Paste() {
 // Only what changed is laid out again: a line, or everything near the
 // screen once lines come or go.
 void TQtTextView::TextChanged(size_t Pos, std::string_view Removed, size_t Inserted) {
-  const size_t Lines = Buffer()->LineCount();
-  if (Lines != FRows.LineCount()) {
+  const size_t Lines = Buffer()->LineCount(), Line = Buffer()->LineOf(Pos);
+  // Breaks replaced by as many others change lines without adding any.
+  if (Lines != FRows.LineCount() || Buffer()->LineOf(Pos + Inserted) != Line) {
     FRows.SetLineCount(Lines);
     FLayouts.Clear();
   } else {
-    FLayouts.Invalidate(Buffer()->LineOf(Pos), Pos);
+    FLayouts.Invalidate(Line, Pos, Removed.size(), Inserted);
   }
   if (FTop.Line >= Lines) FTop = {Lines - 1, 0, 0};
   if (FTop.Piece >= FLayouts.PieceCount(FTop.Line)) FTop = {FTop.Line, 0, 0};

@@ -20,6 +20,8 @@
 #include <optional>
 #include <set>
 
+#include "QtEditModel.h"
+#include "QtLineLayouts.h"
 #include "QtTextView.h"
 #include "TextBuffer.h"
 #include "WindowFixture.h"
@@ -854,6 +856,160 @@ TEST_F(TTextViewTest, ALongWrappedLineBreaksItsRowsAsTheWholeLineWould) {
     }
     EXPECT_EQ(Shown, Expected);
   }
+}
+
+// An edit near where a long line is cut into pieces, with the rows around
+// it laid out before: the rows then still break where the whole edited
+// line's layout breaks them, whether the edit reaches the cut's character
+// or falls just past it.
+TEST_F(TTextViewTest, EditsNearACutOfALongWrappedLineKeepItsRowsAsTheWholeLineWould) {
+  const std::string Line = Words(12'000), Acute = "\xCC\x81";
+  const struct {
+    const char* Name;
+    size_t At;
+    std::vector<TStroke> Keys;
+  } Cases[] = {
+      {"a letter at the cut", 4096, {Type("x")}},
+      {"a combining mark at the cut", 4096, {Type(Acute.c_str())}},
+      {"words just past the cut", 4097, {Type(" xx yy zz")}},
+      {"a backspace just past the cut", 4097, {Key(Qt::Key_Backspace)}},
+      {"a word at the end", 12'000, {Type(" typing on at the end")}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Load(Line + "\nabc", C.At);
+    View.viewport()->grab();
+    Press(C.Keys);
+    View.viewport()->grab();
+    const std::string Edited = Buffer.Substr(0, Buffer.LineEnd(0));
+    const std::vector<std::pair<size_t, size_t>> Expected = WholeLineRows(Edited, View);
+    std::vector<std::pair<size_t, size_t>> Shown;
+    View.SetCaretPosition(0);
+    for (size_t Rows = 0; Rows < Expected.size() + 2; ++Rows) {
+      Press({Key(Qt::Key_Home)});
+      const size_t Start = View.CaretPosition();
+      Press({Key(Qt::Key_End)});
+      Shown.emplace_back(Start, View.CaretPosition());
+      if (View.CaretPosition() >= Edited.size()) break;
+      Press({Key(Qt::Key_Down)});
+    }
+    EXPECT_EQ(Shown, Expected);
+  }
+}
+
+// The rows of a long wrapped line stay on its text when the lines before
+// it are edited: they begin and end where the whole line's layout puts
+// them, not where the line's bytes were before the edit.
+TEST_F(TTextViewTest, EditsBeforeALongWrappedLineLeaveItsRowsOnItsText) {
+  const std::string Long = Words(10'000, Hebrew);
+  const struct {
+    const char* Name;
+    std::function<void()> Edit;
+  } Cases[] = {
+      {"typed before it",
+       [&] {
+         View.SetCaretPosition(1);
+         Press({Type("xyz")});
+       }},
+      {"deleted before it",
+       [&] {
+         View.SetCaretPosition(1);
+         Press({Key(Qt::Key_Delete)});
+       }},
+      {"a break replaced by another", [&] { View.ReplaceRange(1, 6, "X\nYZ"); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Load("abc\ndef\n" + Long + "\nend", 8 + 6000);
+    View.viewport()->grab();
+    C.Edit();
+    View.viewport()->grab();
+    const size_t Start = Buffer.LineStart(2);
+    ASSERT_EQ(Buffer.Substr(Start, Long.size()), Long);
+    const std::vector<std::pair<size_t, size_t>> Expected = WholeLineRows(Long, View);
+    std::vector<std::pair<size_t, size_t>> Shown;
+    View.SetCaretPosition(Start + 6000);
+    for (int Row = 0; Row < 6; ++Row) {
+      Press({Key(Qt::Key_Home)});
+      const size_t From = View.CaretPosition() - Start;
+      Press({Key(Qt::Key_End)});
+      Shown.emplace_back(From, View.CaretPosition() - Start);
+      Press({Key(Qt::Key_Down)});
+    }
+    for (const auto& Row : Shown)
+      EXPECT_TRUE(std::find(Expected.begin(), Expected.end(), Row) != Expected.end())
+          << Row.first << " to " << Row.second;
+  }
+}
+
+// Line breaks replaced by as many others leave as many lines, but not the
+// same ones: the lines between are drawn with their new text.
+TEST_F(TTextViewTest, BreaksReplacedByAsManyRedrawTheLinesBetween) {
+  Load("ab\ncd\nef");
+  View.SetCaretPosition(3);
+  const QRect SecondLine(0, CaretOnViewport().y(), View.viewport()->width(), CaretOnViewport().height());
+  View.viewport()->grab();
+  View.ReplaceRange(1, 4, "X\nY");
+  ASSERT_EQ(Buffer.Substr(0, Buffer.Size()), "aX\nYd\nef");
+  View.SetCaretPosition(Buffer.Size());
+  const QImage Drawn = View.viewport()->grab().toImage().copy(SecondLine);
+  // Laid out afresh.
+  View.SetWrapLines(false);
+  View.SetWrapLines(true);
+  View.SetCaretPosition(Buffer.Size());
+  EXPECT_EQ(Drawn, View.viewport()->grab().toImage().copy(SecondLine));
+}
+
+// Of a wrapped long line, each piece begins where a row of the whole line
+// does, found by laying out the pieces before it. After an edit near a cut,
+// and once the rows settle, the starts kept and those found again are
+// where layouts made afresh for the edited text put them, for edits that
+// move a piece's start and edits that leave it.
+TEST(TLineLayoutsTest, AfterAnEditNearACutThePiecesBeginWhereFreshLayoutsBeginThem) {
+  const std::string Line = Words(12'000), Tabs(10, '\t'), Acute = "\xCC\x81";
+  TTextBuffer Buffer;
+  TQtEditModel Model;
+  Model.SetBuffer(&Buffer);
+  const auto Prepare = [](TQtLineLayouts& Layouts) {
+    Layouts.SetFont(QApplication::font());
+    Layouts.SetWrapWidth(392);
+  };
+  int Moved = 0;
+  for (const size_t Cut : {4096, 8192}) {
+    for (const int Offset : {-60, -40, -20, -10, -6, -2, -1, 0, 1, 2, 3, 4, 5, 8}) {
+      for (const std::string* Typed : {&Tabs, &Acute, static_cast<const std::string*>(nullptr)}) {
+        const size_t Pos = Cut + Offset;
+        SCOPED_TRACE(std::to_string(Pos) + (Typed == &Tabs ? ", tabs" : Typed ? ", a combining mark" : ", deleted"));
+        Buffer.Assign(Line);
+        Model.Reset();
+        TQtLineLayouts Kept(Model);
+        Prepare(Kept);
+        std::vector<size_t> Before;
+        for (size_t Index = 0; Index < Kept.PieceCount(0); ++Index) Before.push_back(Kept.Piece(0, Index).Begin);
+        Model.OnTextChanged = [&](size_t At, std::string_view Removed, size_t Inserted) {
+          Kept.Invalidate(0, At, Removed.size(), Inserted);
+        };
+        Model.SetCaret(Pos);
+        if (Typed)
+          Model.InsertText(*Typed);
+        else
+          for (int i = 0; i < 3; ++i) Model.Delete();
+        Model.OnTextChanged = nullptr;
+        while (Kept.SettleStep(0) || Kept.ExactPieces(0) < Kept.PieceCount(0)) {
+        }
+        TQtLineLayouts Fresh(Model);
+        Prepare(Fresh);
+        ASSERT_EQ(Kept.PieceCount(0), Fresh.PieceCount(0));
+        for (size_t Index = 0; Index < Fresh.PieceCount(0); ++Index) {
+          EXPECT_EQ(Kept.Piece(0, Index).Begin, Fresh.Piece(0, Index).Begin) << "piece " << Index;
+          if (Index < Before.size() &&
+              Fresh.Piece(0, Index).Begin != Before[Index] + (Before[Index] > Pos ? Buffer.Size() - Line.size() : 0))
+            ++Moved;
+        }
+      }
+    }
+  }
+  EXPECT_GT(Moved, 0) << "no edit moved a piece's start";
 }
 
 // Deep in a line too long to lay out from its start at once, the rows on
