@@ -308,7 +308,6 @@ QString TQtLineLayouts::Shown(QString Text, std::vector<std::pair<int, char16_t>
 const TQtLaidPiece& TQtLineLayouts::Laid(const TQtPiece& Piece) {
   auto& Slot = FCache[{Piece.Line, Piece.Index}];
   if (Slot && Slot->Piece.Begin == Piece.Begin && Slot->Piece.End == Piece.End) return *Slot;
-  ++FLayoutsMade;
   Slot = std::make_unique<TQtLaidPiece>();
   TQtLaidPiece& Laid = *Slot;
   Laid.Piece = Piece;
@@ -319,6 +318,7 @@ const TQtLaidPiece& TQtLineLayouts::Laid(const TQtPiece& Piece) {
 }
 
 void TQtLineLayouts::LayOut(TQtLaidPiece& Laid, bool WithPreedit) const {
+  ++FLayoutsMade;
   const TQtPiece& Piece = Laid.Piece;
   Laid.Span = MakeTextSpan(*FModel.Buffer(), Piece.Begin, Piece.End);
   QTextLayout& Layout = Laid.Layout;

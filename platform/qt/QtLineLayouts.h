@@ -119,8 +119,8 @@ class TQtLineLayouts {
   // and from an edited piece on.
   size_t ExactPieces(size_t Line) const;
   bool SettleStep(size_t Line);
-  // How many layouts were made since the view was made: a paint should
-  // cost a screenful.
+  // How many layouts were made since the view was made, those that only
+  // find where a piece begins included: a paint should cost a screenful.
   uint64_t LayoutsMade() const { return FLayoutsMade; }
 
  private:
@@ -151,7 +151,7 @@ class TQtLineLayouts {
   std::map<std::pair<size_t, size_t>, std::unique_ptr<TQtLaidPiece>> FCache;
   // Widths of pieces of long lines measured so far, by line and piece.
   std::map<std::pair<size_t, size_t>, qreal> FWidths;
-  uint64_t FLayoutsMade = 0;
+  mutable uint64_t FLayoutsMade = 0;
 };
 
 }  // namespace orvane

@@ -647,7 +647,10 @@ TEST_F(TTextViewTest, KeysAtTheEndOfAVeryLongLineLayOutOnlyAroundTheCaret) {
     EXPECT_EQ(View.CaretPosition() < 1000u, Wrap) << View.CaretPosition();
     Press({Type("0123456789")});
     View.viewport()->grab();
-    EXPECT_LT(View.LaidOutLines() - Before, 60u);
+    // A few layouts a key, those that find where pieces begin included:
+    // not the pieces at the line's far end, whose rows the scroll bar's
+    // range asks for.
+    EXPECT_LE(View.LaidOutLines() - Before, 3u * 11);
     EXPECT_EQ(Buffer.Size(), 8'000'010u);
     EXPECT_TRUE(View.viewport()->rect().contains(CaretOnViewport().center()));
   }
