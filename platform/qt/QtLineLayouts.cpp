@@ -115,13 +115,19 @@ void TQtLineLayouts::Invalidate(size_t Line, size_t Pos, size_t Removed, size_t 
   }
   if (const auto Exact = FExact.find(Line); Exact != FExact.end() && Exact->second > Found)
     Exact->second = std::max<size_t>(Found, 1);
-  // The layouts of pieces wholly after the edit hold their text; Laid()
-  // finds out whether the piece still begins and ends there. Those before
-  // it are untouched.
-  for (auto It = FCache.lower_bound({Line, From}); It != LineEnd(FCache);) {
-    const bool After = It->first.second > From && It->second->Piece.Begin >= Pos + Removed;
-    if (After) Move(*It->second);
-    It = After ? std::next(It) : FCache.erase(It);
+  // A layout holds the text it was made of, wherever its piece now begins
+  // and ends (Laid() finds out): those wholly before the edit stay, those
+  // wholly after it move with their text, and those it reaches go.
+  for (auto It = FCache.lower_bound({Line, 0}); It != LineEnd(FCache);) {
+    TQtLaidPiece& Laid = *It->second;
+    if (Laid.Piece.End <= Pos) {
+      ++It;
+    } else if (Laid.Piece.Begin >= Pos + Removed) {
+      Move(Laid);
+      ++It;
+    } else {
+      It = FCache.erase(It);
+    }
   }
   FWidths.erase(FWidths.lower_bound({Line, From}), LineEnd(FWidths));
 }
