@@ -242,6 +242,7 @@ TTextBuffer& TTextBuffer::operator=(TTextBuffer&& Other) noexcept {
   FStyle = std::exchange(Other.FStyle, TLineBreak::LF);
   FBreaks = std::exchange(Other.FBreaks, {});
   FArena = std::move(Other.FArena);
+  FLargeArena = std::move(Other.FLargeArena);
   return *this;
 }
 
@@ -636,9 +637,9 @@ void TTextBuffer::RewriteBlocks(size_t From, size_t To, std::span<const std::str
 void TTextBuffer::Release(TBlock& B) {
   if (B.Own) {
     B.Own.reset();
-  } else if (B.InSlot) {
-    FArena->Give(B.Data);
-    B.InSlot = false;
+  } else if (B.Slot != 0) {
+    (B.Slot == 1 ? FArena : FLargeArena)->Give(B.Data);
+    B.Slot = 0;
   } else if (B.Data) {
     const size_t Chunk = LoadChunk(), I = static_cast<size_t>(B.Data - FLoad.Data()) / Chunk;
     if (--FLoadLive[I] == 0) ReleasePages(FLoad.Data() + I * Chunk, std::min(Chunk, FLoad.Capacity() - I * Chunk));
@@ -651,20 +652,31 @@ void TTextBuffer::Release(TBlock& B) {
 }
 
 // A slot serves a block that fits it with at least half the usual room,
-// and gives it all the room the slot has; a larger block gets memory of its
-// own, as a block of many is kept tight.
+// and gives it all the room the slot has. A block that outgrows a slot of
+// the block size, typed or pasted into, goes to one of the largest block's
+// size, where it grows until it is split: memory of its own would come as
+// fresh pages of the system, a fault for each. Larger blocks get memory of
+// their own, as a block of many is kept tight.
 TTextBuffer::TMemory TTextBuffer::Allocate(size_t Size, size_t Capacity) {
   TMemory Memory;
-  if (!FArena) FArena = std::make_unique<TBlockArena>(FBlockSize + SlackFor(FBlockSize));
-  if (Size + SlackFor(FBlockSize) / 2 <= FArena->SlotSize()) {
+  const size_t Room = SlackFor(FBlockSize);
+  if (!FArena) FArena = std::make_unique<TBlockArena>(FBlockSize + Room);
+  if (Size + Room / 2 <= FArena->SlotSize()) {
     Memory.Data = FArena->Take();
     Memory.Capacity = FArena->SlotSize();
-    Memory.InSlot = true;
-  } else {
-    Memory.Own = std::make_unique_for_overwrite<char[]>(Capacity);
-    Memory.Data = Memory.Own.get();
-    Memory.Capacity = Capacity;
+    Memory.Slot = 1;
+    return Memory;
   }
+  if (Size + Room / 2 <= MaxBlock() + Room) {
+    if (!FLargeArena) FLargeArena = std::make_unique<TBlockArena>(MaxBlock() + Room);
+    Memory.Data = FLargeArena->Take();
+    Memory.Capacity = FLargeArena->SlotSize();
+    Memory.Slot = 2;
+    return Memory;
+  }
+  Memory.Own = std::make_unique_for_overwrite<char[]>(Capacity);
+  Memory.Data = Memory.Own.get();
+  Memory.Capacity = Capacity;
   return Memory;
 }
 
@@ -673,7 +685,7 @@ void TTextBuffer::Adopt(TBlock& B, TMemory&& Memory) {
   Release(B);
   B.Data = Memory.Data;
   B.Own = std::move(Memory.Own);
-  B.InSlot = Memory.InSlot;
+  B.Slot = Memory.Slot;
   B.Capacity = static_cast<uint32_t>(Memory.Capacity);
 }
 

@@ -282,7 +282,7 @@ class TTextBuffer {
     // The text is [0, GapAt) of Data, then the gap of Capacity - Size
     // bytes, then the rest up to Capacity.
     uint32_t GapAt = 0;
-    bool InSlot = false;  // Data is a slot of the buffer's arena
+    uint8_t Slot = 0;  // Data is a slot of the buffer's arena of this size (1 or 2), or none (0)
     size_t Gap() const { return Capacity - Size; }
     char ByteAt(size_t Offset) const { return Data[Offset < GapAt ? Offset : Offset + Gap()]; }
     // The part of the text before the gap or after it that holds Offset.
@@ -319,7 +319,7 @@ class TTextBuffer {
     char* Data = nullptr;
     size_t Capacity = 0;
     std::unique_ptr<char[]> Own;
-    bool InSlot = false;
+    uint8_t Slot = 0;
   };
   TMemory Allocate(size_t Size, size_t Capacity);
   void Adopt(TBlock& B, TMemory&& Memory);
@@ -349,7 +349,10 @@ class TTextBuffer {
   TLineBreak FStyle = TLineBreak::LF;
   TBreakRecords FBreaks;
   TEditObserver FEditObserver;
-  std::unique_ptr<TBlockArena> FArena;  // made with the first block that needs a slot
+  // Slots for blocks of about the block size and, for those that outgrow
+  // one, of the largest block, each made with the first block that needs
+  // one.
+  std::unique_ptr<TBlockArena> FArena, FLargeArena;
 };
 
 inline TTextPiece TTextPieces::TIterator::operator*() const {

@@ -310,8 +310,9 @@ TEST(TextBufferBlocksTest, ATextReadInPlaceStaysRightAsItsBlocksMoveOut) {
 }
 
 // Blocks that grow out of a text read in take slots of the buffer's own,
-// many chunks of them; a range removed gives its slots back, whole chunks
-// go, and the slots given back serve the next blocks that move.
+// many chunks of them, and larger slots once they outgrow those; a range
+// removed gives its slots back, whole chunks go, and the slots given back
+// serve the next blocks that move.
 TEST(TextBufferBlocksTest, BlocksMovedOutTakeSlotsAndGiveThemBack) {
   for (const size_t BlockSize : {TTextBuffer::DefaultBlockSize, size_t{16}}) {
     SCOPED_TRACE(BlockSize);
@@ -336,6 +337,16 @@ TEST(TextBufferBlocksTest, BlocksMovedOutTakeSlotsAndGiveThemBack) {
     Buffer.Replace(From, Length, "");
     ASSERT_TRUE(Buffer.Equals(Model));
     KeyInEveryBlock('b');
+    // Blocks in slots outgrow them, typed into a piece at a time, on to
+    // where they split.
+    for (size_t Pos = 3 * BlockSize; Pos < 9 * BlockSize; Pos += 2 * BlockSize) {
+      for (int I = 0; I < 9; ++I) {
+        const std::string More(BlockSize / 8 + 1, 'm');
+        Model.insert(Pos, More);
+        Buffer.Replace(Pos, 0, More);
+      }
+    }
+    ASSERT_TRUE(Buffer.Equals(Model));
     const std::string Paste(3 * BlockSize + 5, 'p');
     Model.insert(BlockSize, Paste);
     Buffer.Replace(BlockSize, 0, Paste);
