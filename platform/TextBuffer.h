@@ -152,10 +152,11 @@ class TTextPieces {
 // gives its pages back to the system 2 MiB at a time, once no block lies
 // there any more. So the text lies in memory once: about 1.0 x the file,
 // plus the index, plus the room of the blocks edited. The blocks that move
-// out go to slots of one size in chunks of huge pages (TBlockArena): a
-// fresh page of the system's costs a fault of its own, which on a virtual
-// machine cost ten times the copy of the block, and a huge page serves
-// sixty blocks with one.
+// out go to slots of one size in chunks of huge pages (TBlockArena), and
+// those that outgrow a slot to slots of the largest block's size: a fresh
+// page of the system's costs a fault of its own, which on a virtual machine
+// cost ten times the copy of the block, and a huge page serves sixty blocks
+// with one.
 //
 // Each "\n" stands for the break the file had there: the document's Style()
 // unless Breaks() records another, so that a save can write every line's
