@@ -79,6 +79,20 @@ class TTextViewTest : public ::testing::Test {
   QRect CaretOnViewport() const {
     return View.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-View.viewport()->pos());
   }
+  // From the caret's row on, where Home and End go on each row, until the
+  // caret reaches End or after Rows rows.
+  std::vector<std::pair<size_t, size_t>> RowsFromCaret(size_t End, size_t Rows) {
+    std::vector<std::pair<size_t, size_t>> Shown;
+    for (size_t Row = 0; Row < Rows; ++Row) {
+      Press({Key(Qt::Key_Home)});
+      const size_t Start = View.CaretPosition();
+      Press({Key(Qt::Key_End)});
+      Shown.emplace_back(Start, View.CaretPosition());
+      if (View.CaretPosition() >= End) break;
+      Press({Key(Qt::Key_Down)});
+    }
+    return Shown;
+  }
   uint64_t LinesLaidOutByAPaint() {
     const uint64_t Before = View.LaidOutLines();
     View.viewport()->grab();
@@ -847,17 +861,8 @@ TEST_F(TTextViewTest, ALongWrappedLineBreaksItsRowsAsTheWholeLineWould) {
     SCOPED_TRACE(C.Name);
     Load(C.Line + "\nabc");
     const std::vector<std::pair<size_t, size_t>> Expected = WholeLineRows(C.Line, View);
-    std::vector<std::pair<size_t, size_t>> Shown;
     View.SetCaretPosition(0);
-    for (size_t Rows = 0; Rows < Expected.size() + 2; ++Rows) {
-      Press({Key(Qt::Key_Home)});
-      const size_t Start = View.CaretPosition();
-      Press({Key(Qt::Key_End)});
-      Shown.emplace_back(Start, View.CaretPosition());
-      if (View.CaretPosition() >= C.Line.size()) break;
-      Press({Key(Qt::Key_Down)});
-    }
-    EXPECT_EQ(Shown, Expected);
+    EXPECT_EQ(RowsFromCaret(C.Line.size(), Expected.size() + 2), Expected);
   }
 }
 
@@ -886,17 +891,8 @@ TEST_F(TTextViewTest, EditsNearACutOfALongWrappedLineKeepItsRowsAsTheWholeLineWo
     View.viewport()->grab();
     const std::string Edited = Buffer.Substr(0, Buffer.LineEnd(0));
     const std::vector<std::pair<size_t, size_t>> Expected = WholeLineRows(Edited, View);
-    std::vector<std::pair<size_t, size_t>> Shown;
     View.SetCaretPosition(0);
-    for (size_t Rows = 0; Rows < Expected.size() + 2; ++Rows) {
-      Press({Key(Qt::Key_Home)});
-      const size_t Start = View.CaretPosition();
-      Press({Key(Qt::Key_End)});
-      Shown.emplace_back(Start, View.CaretPosition());
-      if (View.CaretPosition() >= Edited.size()) break;
-      Press({Key(Qt::Key_Down)});
-    }
-    EXPECT_EQ(Shown, Expected);
+    EXPECT_EQ(RowsFromCaret(Edited.size(), Expected.size() + 2), Expected);
   }
 }
 
@@ -930,18 +926,11 @@ TEST_F(TTextViewTest, EditsBeforeALongWrappedLineLeaveItsRowsOnItsText) {
     const size_t Start = Buffer.LineStart(2);
     ASSERT_EQ(Buffer.Substr(Start, Long.size()), Long);
     const std::vector<std::pair<size_t, size_t>> Expected = WholeLineRows(Long, View);
-    std::vector<std::pair<size_t, size_t>> Shown;
     View.SetCaretPosition(Start + 6000);
-    for (int Row = 0; Row < 6; ++Row) {
-      Press({Key(Qt::Key_Home)});
-      const size_t From = View.CaretPosition() - Start;
-      Press({Key(Qt::Key_End)});
-      Shown.emplace_back(From, View.CaretPosition() - Start);
-      Press({Key(Qt::Key_Down)});
-    }
-    for (const auto& Row : Shown)
-      EXPECT_TRUE(std::find(Expected.begin(), Expected.end(), Row) != Expected.end())
-          << Row.first << " to " << Row.second;
+    for (const auto& [From, To] : RowsFromCaret(Buffer.Size(), 6))
+      EXPECT_TRUE(std::find(Expected.begin(), Expected.end(), std::make_pair(From - Start, To - Start)) !=
+                  Expected.end())
+          << From - Start << " to " << To - Start;
   }
 }
 
