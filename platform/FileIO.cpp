@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +24,12 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "SysUtils.h"
+#include "TextBuffer.h"
 #include "Translate.h"
 
 namespace orvane {
@@ -565,6 +568,13 @@ constexpr uint64_t ReleaseStretch = 16u << 20;
 
 // How much of a large file is written back at a time.
 constexpr uint64_t Stretch = 16u << 20;
+// A large file's bytes go to the system from a thread of their own, a block
+// at a time, while the caller makes the next: a write can wait on the
+// disk's write-back for a tenth of a second or more, and the caller is the
+// window. A file smaller than a stretch is written by the caller.
+constexpr size_t WriterBlock = 4u << 20;
+// How long a step of Settle waits at most for the disk.
+constexpr std::chrono::milliseconds SettleWait{10};
 
 struct TFileSave::TState {
   std::string FileName, Path;
@@ -583,8 +593,163 @@ struct TFileSave::TState {
   struct stat Old {};        // of the file written in place, before anything changed it
   TContentHash Hash;         // of what was written
 
+  // The writer's thread and what it shares with the caller. The caller
+  // fills Filling and hands it over as Handed once the writer is idle; the
+  // writer owns Started and Waited while it runs.
+  struct TWriter {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    TScratchBytes Handed;
+    bool Busy = false;    // Handed waits or is being written
+    bool Finish = false;  // no more blocks: once all is written back, end
+    bool Stop = false;    // dropped: end after the block being written
+    bool Done = false;
+    int Err = 0;  // the first failure; the writer ends with it
+    std::thread Thread;
+  };
+  std::unique_ptr<TWriter> Writer;
+  TScratchBytes Filling;
+  uint64_t Written = 0;  // by the writer, up to the block it is on
+
   ~TState() {
+    StopWriter();
     if (ZeroFilled && !Overwriting) CutBack();
+  }
+
+  void StopWriter() {
+    if (!Writer) return;
+    {
+      std::lock_guard Hold(Writer->Lock);
+      Writer->Stop = true;
+    }
+    Writer->Changed.notify_all();
+    Writer->Thread.join();
+  }
+
+  void WriterLoop() {
+    TWriter& W = *Writer;
+    std::unique_lock Hold(W.Lock);
+    for (;;) {
+      W.Changed.wait(Hold, [&] { return W.Busy || W.Finish || W.Stop; });
+      if (W.Stop) break;
+      const bool Block = W.Busy;
+      Hold.unlock();
+      int Err = 0;
+      try {
+        if (Block) {
+          WriteAll(Fd(), W.Handed.View());
+          Written += W.Handed.Size();
+          WriteBack(Written);
+        } else {
+          WaitWrittenBack(W);
+        }
+      } catch (const TSysFailure& E) {
+        Err = E.Err;
+      }
+      Hold.lock();
+      W.Busy = false;
+      if (Err != 0) W.Err = Err;
+      if (Err != 0 || !Block) W.Done = true;
+      W.Changed.notify_all();
+      if (W.Done) break;
+    }
+  }
+
+  // The writer's last task: all it wrote on the disk, a stretch at a time
+  // so that a drop in between is answered soon.
+  void WaitWrittenBack(TWriter& W) {
+    if (Started < Written) {
+      ::sync_file_range(Fd(), static_cast<off_t>(Started), static_cast<off_t>(Written - Started),
+                        SYNC_FILE_RANGE_WRITE);
+      Started = Written;
+    }
+    while (Waited < Written) {
+      {
+        std::lock_guard Hold(W.Lock);
+        if (W.Stop) return;
+      }
+      const uint64_t End = std::min(Written, Waited + Stretch);
+      ::sync_file_range(Fd(), static_cast<off_t>(Waited), static_cast<off_t>(End - Waited),
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+      Waited = End;
+    }
+  }
+
+  // Bytes for the writer, whose thread starts with the first of them.
+  void Queue(std::string_view Bytes) {
+    if (!Writer) {
+      Writer = std::make_unique<TWriter>();
+      Written = Size;
+      Filling.Reserve(2 * WriterBlock);
+      Writer->Handed.Reserve(2 * WriterBlock);
+      Writer->Thread = std::thread([this] { WriterLoop(); });
+    }
+    while (!Bytes.empty()) {
+      if (Filling.Size() >= WriterBlock) HandOver(Forever);
+      const size_t Part = std::min(Bytes.size(), 2 * WriterBlock - Filling.Size());
+      Filling.Append(Bytes.substr(0, Part));
+      Bytes.remove_prefix(Part);
+    }
+    if (Filling.Size() >= WriterBlock) HandOver(std::chrono::steady_clock::now());
+  }
+
+  using TUntil = std::chrono::steady_clock::time_point;
+  static constexpr TUntil Forever = TUntil::max();
+
+  // Waits until Ready holds, or until Until; false on the timeout.
+  template <typename TReady>
+  static bool WaitUntil(std::unique_lock<std::mutex>& Hold, TWriter& W, TUntil Until, TReady Ready) {
+    if (Until == Forever) {
+      W.Changed.wait(Hold, Ready);
+      return true;
+    }
+    return W.Changed.wait_until(Hold, Until, Ready);
+  }
+
+  // Hands the filled block to the writer once it is idle, waiting until
+  // Until; false while it is still busy. Raises the writer's failure.
+  bool HandOver(TUntil Until) {
+    TWriter& W = *Writer;
+    std::unique_lock Hold(W.Lock);
+    if (!WaitUntil(Hold, W, Until, [&] { return !W.Busy || W.Done; })) return false;
+    if (W.Err != 0) Fail(W.Err);
+    if (Filling.Size() == 0) return true;
+    std::swap(Filling, W.Handed);
+    Filling.Clear();
+    W.Busy = true;
+    Hold.unlock();
+    W.Changed.notify_all();
+    return true;
+  }
+
+  // Whether a write of a block now would not wait for the writer; waits
+  // until Until for it.
+  bool Ready(TUntil Until) {
+    if (!Writer || Filling.Size() < WriterBlock) return true;
+    return HandOver(Until);
+  }
+
+  // Hands over what is left and tells the writer to end once all of it is
+  // on the disk, waiting until Until; false until it has. Raises the
+  // writer's failure.
+  bool DrainWriter(TUntil Until) {
+    if (!Writer) return true;
+    TWriter& W = *Writer;
+    if (Filling.Size() != 0 && !HandOver(Until)) return false;
+    {
+      std::unique_lock Hold(W.Lock);
+      if (!WaitUntil(Hold, W, Until, [&] { return !W.Busy || W.Done; })) return false;
+      if (!W.Done && !W.Finish) {
+        W.Finish = true;
+        W.Changed.notify_all();
+      }
+      if (!WaitUntil(Hold, W, Until, [&] { return W.Done; })) return false;
+    }
+    W.Thread.join();
+    const int Err = W.Err;
+    Writer.reset();
+    if (Err != 0) Fail(Err);
+    return true;
   }
 
   [[noreturn]] void Failed(int Err) const {
@@ -598,14 +763,14 @@ struct TFileSave::TState {
   // started as soon as it is written and waited for one stretch later, so
   // that the flush at the end is short rather than one long wait. Only a
   // hint: its errors show up at that flush.
-  void WriteBack() {
-    if (Size - Started < Stretch) return;
-    ::sync_file_range(Fd(), static_cast<off_t>(Started), static_cast<off_t>(Size - Started), SYNC_FILE_RANGE_WRITE);
+  void WriteBack(uint64_t End) {
+    if (End - Started < Stretch) return;
+    ::sync_file_range(Fd(), static_cast<off_t>(Started), static_cast<off_t>(End - Started), SYNC_FILE_RANGE_WRITE);
     if (Started > Waited)
       ::sync_file_range(Fd(), static_cast<off_t>(Waited), static_cast<off_t>(Started - Waited),
                         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
     Waited = Started;
-    Started = Size;
+    Started = End;
   }
 
   // Starts what is left and waits for one more stretch, then for a while
@@ -676,7 +841,7 @@ struct TFileSave::TState {
         return false;
       }
     }
-    const std::optional<int> Result = Flush->Finished(std::chrono::milliseconds(10));
+    const std::optional<int> Result = Flush->Finished(SettleWait);
     if (Result && *Result != 0) Fail(*Result);
     Flushed = Result.has_value();
     return !Flushed;
@@ -811,10 +976,23 @@ void TFileSave::Reserve(uint64_t Length) {
 void TFileSave::Write(std::string_view Bytes) {
   try {
     if (F->InPlace) F->Overwriting = true;
-    WriteAll(F->Fd(), Bytes);
     F->Hash.Add(Bytes);
+    if (F->Writer || F->Size + Bytes.size() >= Stretch) {
+      F->Queue(Bytes);
+      F->Size += Bytes.size();
+      return;
+    }
+    WriteAll(F->Fd(), Bytes);
     F->Size += Bytes.size();
-    F->WriteBack();
+    F->WriteBack(F->Size);
+  } catch (const TSysFailure& E) {
+    F->Failed(E.Err);
+  }
+}
+
+bool TFileSave::Ready(std::chrono::nanoseconds Wait) {
+  try {
+    return F->Ready(std::chrono::steady_clock::now() + Wait);
   } catch (const TSysFailure& E) {
     F->Failed(E.Err);
   }
@@ -822,6 +1000,11 @@ void TFileSave::Write(std::string_view Bytes) {
 
 bool TFileSave::Settle() {
   try {
+    // The writer's end is a step of its own.
+    if (F->Writer) {
+      F->DrainWriter(std::chrono::steady_clock::now() + SettleWait);
+      return true;
+    }
     return F->SettleStretch();
   } catch (const TSysFailure& E) {
     F->Failed(E.Err);
@@ -836,6 +1019,7 @@ bool TFileSave::Release() { return F->ReleaseOld(); }
 // need free space.
 void TFileSave::Commit() {
   try {
+    F->DrainWriter(TState::Forever);
     if (F->Temp) {
       SyncFd(F->Temp->Fd());
       struct stat Mine {};

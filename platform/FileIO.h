@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,7 +50,13 @@ class TFileSave {
   // quota or the file size limit fails the save while the old bytes are
   // still whole. Nothing for a save to a temporary file.
   void Reserve(uint64_t Length);
+  // A large file's bytes are written by a thread of the save's own while
+  // the caller goes on; a failure of it is raised by the next call.
   void Write(std::string_view Bytes);
+  // Whether a Write of a block now would go on at once rather than wait
+  // for the disk; waits up to Wait for that. A caller working in slices
+  // asks before each block.
+  bool Ready(std::chrono::nanoseconds Wait);
   // Waits for one more stretch of what was written to reach the disk, then
   // for a few milliseconds of the flush that makes it last; false once all
   // of it has. Called until false before Commit, it leaves Commit only a

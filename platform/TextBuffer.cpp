@@ -215,6 +215,22 @@ void TMappedBytes::Resize(size_t Bytes) {
   FCapacity = Bytes;
 }
 
+void TScratchBytes::Reserve(size_t Bytes) {
+  if (Bytes <= FMemory.Capacity()) return;
+  FMemory.Resize(Bytes);
+  // Whole huge pages inside it; the ends stay small pages.
+  const auto Begin = reinterpret_cast<uintptr_t>(FMemory.Data());
+  const uintptr_t First = (Begin + HugePage - 1) / HugePage * HugePage;
+  const uintptr_t Last = (Begin + FMemory.Capacity()) / HugePage * HugePage;
+  if (Last > First) ::madvise(reinterpret_cast<void*>(First), Last - First, MADV_HUGEPAGE);
+}
+
+void TScratchBytes::Append(std::string_view Bytes) {
+  if (Bytes.size() > FMemory.Capacity() - FSize) Reserve(std::max(FSize + Bytes.size(), 2 * FMemory.Capacity()));
+  if (!Bytes.empty()) std::memcpy(FMemory.Data() + FSize, Bytes.data(), Bytes.size());
+  FSize += Bytes.size();
+}
+
 TTextBuffer::TTextBuffer(size_t BlockSize) : FBlockSize(std::clamp<size_t>(BlockSize, 1, DefaultBlockSize)) {}
 
 TTextBuffer::TTextBuffer() = default;

@@ -58,6 +58,24 @@ class TMappedBytes {
   size_t FCapacity = 0;
 };
 
+// Bytes filled and cleared again and again, a block at a time, in memory of
+// its own: the first fill of a large block faults its pages in by the huge
+// page, where the heap's fresh memory costs a fault every 4 KiB.
+class TScratchBytes {
+ public:
+  void Clear() { FSize = 0; }
+  // Room for Bytes in all without moving; the content is kept.
+  void Reserve(size_t Bytes);
+  void Append(std::string_view Bytes);
+  std::string_view View() const { return {FMemory.Data(), FSize}; }
+  size_t Size() const { return FSize; }
+  size_t Capacity() const { return FMemory.Capacity(); }
+
+ private:
+  TMappedBytes FMemory;
+  size_t FSize = 0;
+};
+
 class TBlockArena;
 
 // A contiguous piece of a buffer's text: Text lies at byte Pos of it.

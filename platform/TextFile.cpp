@@ -377,9 +377,10 @@ std::string_view TTextEncoder::NextPiece() {
     const TTextPiece Whole = FBuffer->PieceAt(FDone);
     Piece = Whole.Text.substr(FDone - Whole.Pos, FBlockSize);
     if (Piece.size() < FBlockSize && FDone + Piece.size() < FTotal) {
-      FGathered.clear();
-      for (const TTextPiece& Part : FBuffer->Pieces(FDone, FBlockSize)) FGathered.append(Part.Text);
-      Piece = FGathered;
+      FGathered.Clear();
+      FGathered.Reserve(std::min(FBlockSize, FTotal - FDone));
+      for (const TTextPiece& Part : FBuffer->Pieces(FDone, FBlockSize)) FGathered.Append(Part.Text);
+      Piece = FGathered.View();
     }
   } else {
     Piece = FText.substr(FDone, FBlockSize);
@@ -409,7 +410,7 @@ std::optional<std::string_view> TTextEncoder::Next() {
       break;
     }
     if (!Plain) Expand(In);
-    const std::string_view Expanded = Plain ? In : std::string_view(FExpanded);
+    const std::string_view Expanded = Plain ? In : FExpanded.View();
     if (Utf8) return Expanded;
     if (!Transcode(Expanded, false)) {
       FEnded = true;
@@ -426,14 +427,16 @@ std::optional<std::string_view> TTextEncoder::Next() {
 // a mixed file can make) is written as CRLF: as "\r\n" the two would read
 // back as one break, and the empty line would be lost.
 void TTextEncoder::Expand(std::string_view In) {
-  FExpanded.clear();
+  FExpanded.Clear();
+  // Every line feed may become two bytes.
+  FExpanded.Reserve(2 * In.size());
   const std::string_view StyleBytes = BreakBytes(FFormat.LineBreak);
   const char* P = In.data();
   const char* End = P + In.size();
   for (;;) {
     const char* Lf = Find(P, End, '\n');
     if (Lf != P) {
-      FExpanded.append(P, static_cast<size_t>(Lf - P));
+      FExpanded.Append(std::string_view(P, static_cast<size_t>(Lf - P)));
       FLastWasCr = Lf[-1] == '\r';
     }
     if (Lf == End) break;
@@ -441,7 +444,7 @@ void TTextEncoder::Expand(std::string_view In) {
     std::string_view Break =
         FRecord < FBreaks.size() && FBreaks[FRecord].Line == FLine ? BreakBytes(FBreaks[FRecord].Break) : StyleBytes;
     if (Break == "\n" && FLastWasCr) Break = "\r\n";
-    FExpanded.append(Break);
+    FExpanded.Append(Break);
     FLastWasCr = Break.back() == '\r';
     ++FLine;
     P = Lf + 1;

@@ -122,14 +122,15 @@ class TTextEncoder {
   // The text: a buffer's, read piece by piece, or a string's.
   const TTextBuffer* FBuffer = nullptr;
   std::string_view FText;
-  std::string FGathered;  // a buffer's pieces joined up to a block
+  TScratchBytes FGathered;  // a buffer's pieces joined up to a block
   size_t FDone = 0, FTotal = 0;
   TTextFormat FFormat;
   const TBreakRecords& FBreaks;
   size_t FBlockSize;
   size_t FLine = 0, FRecord = 0;
   bool FStarted = false, FLastWasCr = false, FEnded = false;
-  std::string FExpanded, FOut, FCut;
+  TScratchBytes FExpanded;
+  std::string FOut, FCut;
 };
 
 // Bytes of a file to text, in the first of these that fits: UTF-16LE or

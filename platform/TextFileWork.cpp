@@ -1,5 +1,6 @@
 #include "TextFileWork.h"
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -96,6 +97,9 @@ bool TTextFileSave::Step() {
     if (Block->empty()) FCheck.reset();
     return true;
   }
+  // While the disk is behind, the step waits a little and lets the window
+  // paint, rather than make a block that would only wait.
+  if (!FSave.Ready(std::chrono::milliseconds(10))) return true;
   const std::optional<std::string_view> Block = FEncoder.Next();
   if (!Block) CannotHold();
   if (Block->empty()) {

@@ -488,6 +488,42 @@ TEST_F(FileIOTest, TheFileSizeLimitFailsASaveInPlaceBeforeItWrites) {
   EXPECT_EQ(Entries(), (std::set<std::string>{"one", "two"}));
 }
 
+// A large file is written by a thread of the save's own. Its failure (here
+// the file size limit, met part way) reaches the caller and replaces
+// nothing, and a save dropped while it writes leaves the old file and no
+// temporary one. The child reports how the save ended through its exit code.
+TEST_F(FileIOTest, ALargeSaveThatFailsOrIsDroppedPartWayReplacesNothing) {
+  Spit(Path("doc.txt"), "old");
+  const std::string Megabyte(1 << 20, 'n');
+  const pid_t Pid = ::fork();
+  if (Pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit Limit{24 << 20, 24 << 20};
+    if (::setrlimit(RLIMIT_FSIZE, &Limit) != 0) ::_exit(3);
+    const std::string Got = RaisedBy<EFCreateError>([&] {
+      TFileSave Save(Path("doc.txt"));
+      for (int i = 0; i < 48; ++i) Save.Write(Megabyte);
+      while (Save.Settle()) {
+      }
+      Save.Commit();
+    });
+    ::_exit(Got == CreateError(Path("doc.txt"), EFBIG) ? 0 : 1);
+  }
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);
+  ASSERT_TRUE(WIFEXITED(Status)) << "child died of signal " << WTERMSIG(Status);
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  EXPECT_EQ(Slurp(Path("doc.txt")), "old");
+  EXPECT_EQ(Entries(), std::set<std::string>{"doc.txt"});
+
+  for (const int Megabytes : {20, 40}) {
+    TFileSave Save(Path("doc.txt"));
+    for (int i = 0; i < Megabytes; ++i) Save.Write(Megabyte);
+  }
+  EXPECT_EQ(Slurp(Path("doc.txt")), "old");
+  EXPECT_EQ(Entries(), std::set<std::string>{"doc.txt"});
+}
+
 // Cut down to its new length in stretches, after its new bytes are written:
 // at every step the file begins with the new text.
 TEST_F(FileIOTest, AFileWrittenInPlaceShrinksInStretches) {
