@@ -658,20 +658,9 @@ struct TFileSave::TState {
   // The writer's last task: all it wrote on the disk, a stretch at a time
   // so that a drop in between is answered soon.
   void WaitWrittenBack(TWriter& W) {
-    if (Started < Written) {
-      ::sync_file_range(Fd(), static_cast<off_t>(Started), static_cast<off_t>(Written - Started),
-                        SYNC_FILE_RANGE_WRITE);
-      Started = Written;
-    }
-    while (Waited < Written) {
-      {
-        std::lock_guard Hold(W.Lock);
-        if (W.Stop) return;
-      }
-      const uint64_t End = std::min(Written, Waited + Stretch);
-      ::sync_file_range(Fd(), static_cast<off_t>(Waited), static_cast<off_t>(End - Waited),
-                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-      Waited = End;
+    while (WaitStretch(Written)) {
+      std::lock_guard Hold(W.Lock);
+      if (W.Stop) return;
     }
   }
 
@@ -773,21 +762,25 @@ struct TFileSave::TState {
     Started = End;
   }
 
-  // Starts what is left and waits for one more stretch, then for a while
-  // of the flush; false once all that was written has reached the disk.
-  // The write-back's own errors are the flush's to report.
-  bool SettleStretch() {
-    if (Started < Size) {
-      ::sync_file_range(Fd(), static_cast<off_t>(Started), static_cast<off_t>(Size - Started), SYNC_FILE_RANGE_WRITE);
-      Started = Size;
+  // Starts what is left up to End and waits for one more stretch; false
+  // once all of it has reached the disk. The write-back's own errors are
+  // the flush's to report.
+  bool WaitStretch(uint64_t End) {
+    if (Started < End) {
+      ::sync_file_range(Fd(), static_cast<off_t>(Started), static_cast<off_t>(End - Started), SYNC_FILE_RANGE_WRITE);
+      Started = End;
     }
-    if (Waited >= Size) return CutStep() || FlushStep();
-    const uint64_t End = std::min(Size, Waited + Stretch);
-    ::sync_file_range(Fd(), static_cast<off_t>(Waited), static_cast<off_t>(End - Waited),
+    if (Waited >= End) return false;
+    const uint64_t Until = std::min(End, Waited + Stretch);
+    ::sync_file_range(Fd(), static_cast<off_t>(Waited), static_cast<off_t>(Until - Waited),
                       SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-    Waited = End;
+    Waited = Until;
     return true;
   }
+
+  // A stretch of the write-back, then a while of the flush; false once all
+  // that was written has reached the disk.
+  bool SettleStretch() { return WaitStretch(Size) || CutStep() || FlushStep(); }
 
   // The file system frees the blocks of a replaced file inside rename(), or
   // inside the close of its last descriptor: a whole second for a file of
