@@ -24,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -664,15 +665,24 @@ struct TFileSave::TState {
     }
   }
 
-  // Bytes for the writer, whose thread starts with the first of them.
-  void Queue(std::string_view Bytes) {
-    if (!Writer) {
-      Writer = std::make_unique<TWriter>();
-      Written = Size;
-      Filling.Reserve(2 * WriterBlock);
-      Writer->Handed.Reserve(2 * WriterBlock);
+  // Starts the writer; false where the system gives no thread, and the
+  // caller then writes on its own, as for a small file.
+  bool StartWriter() {
+    Writer = std::make_unique<TWriter>();
+    Written = Size;
+    Filling.Reserve(2 * WriterBlock);
+    Writer->Handed.Reserve(2 * WriterBlock);
+    try {
       Writer->Thread = std::thread([this] { WriterLoop(); });
+    } catch (const std::system_error&) {
+      Writer.reset();
+      return false;
     }
+    return true;
+  }
+
+  // Bytes for the writer.
+  void Queue(std::string_view Bytes) {
     while (!Bytes.empty()) {
       if (Filling.Size() >= WriterBlock) HandOver(Forever);
       const size_t Part = std::min(Bytes.size(), 2 * WriterBlock - Filling.Size());
@@ -970,7 +980,7 @@ void TFileSave::Write(std::string_view Bytes) {
   try {
     if (F->InPlace) F->Overwriting = true;
     F->Hash.Add(Bytes);
-    if (F->Writer || F->Size + Bytes.size() >= Stretch) {
+    if (F->Writer || (F->Size + Bytes.size() >= Stretch && F->StartWriter())) {
       F->Queue(Bytes);
       F->Size += Bytes.size();
       return;

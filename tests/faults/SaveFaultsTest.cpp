@@ -240,6 +240,35 @@ TEST_P(TDocumentSaveFault, OldFileWholeUserToldTextKept) {
 INSTANTIATE_TEST_SUITE_P(Faults, TDocumentSaveFault, ::testing::ValuesIn(DocumentFaultCases()),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// ---- A large save without a thread for its writes ----
+
+// A large document's bytes are written by a thread of the save's own. Where
+// the system gives no thread, the save writes them itself: the document is
+// saved all the same, and no one is told of anything.
+TEST(LargeSaveFault, WithoutAThreadForItsWritesALargeDocumentIsSavedAllTheSame) {
+  TTempFolder Temp;
+  const std::string Program = Temp.Path("app/");
+  const std::string Doc = Temp.Path("docs/") + "large.txt";
+  Spit(Doc, OldDocument);
+  std::string Large;
+  for (int i = 0; Large.size() < (40u << 20); ++i) Large += "line " + std::to_string(i) + " of a large document\n";
+  const TChildResult Child = RunInChild({}, [&] {
+    TSession Session(Program);
+    Session.Open(Doc);
+    Session.Form->Memo1->SetText(Large);
+    if (!FailSyscallFrom(SYS_clone3, 0, EAGAIN) || !FailSyscallFrom(SYS_clone, 0, EAGAIN)) ::_exit(100);
+    Session.Script->ClearRecords();
+    Session.Form->Orvane->SaveFile();
+    return "boxes=" + std::to_string(Session.Script->Boxes().size()) +
+           "\nchanged=" + std::to_string(Session.Form->Orvane->FileChanged) + "\n";
+  });
+  ASSERT_NO_FATAL_FAILURE(ExpectEndedWell(Child));
+  auto Report = ParseReport(Child.Report);
+  EXPECT_EQ(Report["boxes"], "0") << Child.Report;
+  EXPECT_EQ(Report["changed"], "0");
+  EXPECT_TRUE(Slurp(Doc) == Large);
+}
+
 // ---- Options.ini at exit ----
 
 class TOptionsAtExitFault : public TFaultTest {};
