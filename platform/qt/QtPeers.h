@@ -6,8 +6,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,9 @@ void DeleteQtObject(QObject* Object);
 // Runs Work in slices inside a modal loop of its own, with a progress
 // dialog over Parent once it takes a while (Progress.h).
 void RunSlicedWithDialog(TSlicedWork& Work, const std::string& Caption, const std::string& FileName, QWidget* Parent);
+// How long the work runs before its dialog shows; no value for the usual
+// delay. A test that must see the dialog on a machine of any speed sets 0.
+void SetProgressDialogDelay(std::optional<std::chrono::milliseconds> Delay);
 // Runs Action, from an event of its own, once the sliced work that runs now
 // has ended; dropped when Context goes first. Only while SlicedWorkRunning().
 void AfterSlicedWork(QObject* Context, std::function<void()> Action);

@@ -14,8 +14,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,7 +30,8 @@ namespace orvane {
 namespace {
 
 // Work done sooner shows no dialog: a flash of one would only distract.
-constexpr qint64 DialogDelayMs = 300;
+constexpr std::chrono::milliseconds DefaultDialogDelay{300};
+std::chrono::milliseconds DialogDelay = DefaultDialogDelay;
 // The steps of one event-loop turn stop by this, so that the window repaints
 // and answers the Cancel button well within a tenth of a second.
 constexpr qint64 TurnBudgetNs = 25'000'000;
@@ -221,7 +224,7 @@ class TSlicedRun {
   }
 
   void ShowProgress() {
-    if (!FDialog && FBlocker && FClock.elapsed() >= DialogDelayMs) {
+    if (!FDialog && FBlocker && FClock.elapsed() >= DialogDelay.count()) {
       FDialog = new TProgressDialog(FParent, FCaption, FFileName);
       FBlocker->Dialog = FDialog.data();
       FDialog->show();
@@ -257,6 +260,10 @@ void RunSlicedWithDialog(TSlicedWork& Work, const std::string& Caption, const st
     ~TAfter() { RunDeferred(); }
   } After;
   TSlicedRun(Work, Caption, FileName, Parent).Run();
+}
+
+void SetProgressDialogDelay(std::optional<std::chrono::milliseconds> Delay) {
+  DialogDelay = Delay.value_or(DefaultDialogDelay);
 }
 
 void AfterSlicedWork(QObject* Context, std::function<void()> Action) {

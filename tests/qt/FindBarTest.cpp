@@ -12,8 +12,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "ModalAnswerer.h"
 #include "QtFindBar.h"
 #include "QtGoToLine.h"
+#include "QtPeers.h"
 #include "QtTextView.h"
 #include "TextBuffer.h"
 #include "TextSearch.h"
@@ -454,12 +458,28 @@ TEST_F(TFindBarTest, ALongReplaceAllCanBeCancelled) {
   SetPattern("fox");
   Type(Child<QLineEdit>("replaceText"), "coyote");
   Finish();
-  TModalAnswerer Answerer;
-  Answerer.Expect([](QWidget* Dialog) {
+  // The dialog at once, however fast the machine; and whichever of the two
+  // passes (counting what the undo step keeps, then replacing) shows one
+  // long enough is cancelled.
+  struct TNoDialogDelay {
+    TNoDialogDelay() { SetProgressDialogDelay(std::chrono::milliseconds(0)); }
+    ~TNoDialogDelay() { SetProgressDialogDelay(std::nullopt); }
+  } NoDelay;
+  int Cancels = 0;
+  QTimer Canceller;
+  QObject::connect(&Canceller, &QTimer::timeout, [&Cancels] {
+    QWidget* Dialog = QApplication::activeModalWidget();
+    if (!Dialog) return;
     for (auto* Button : Dialog->findChildren<QPushButton*>())
-      if (Button->text() == "Cancel") Button->click();
+      if (Button->text() == "Cancel" && Button->isEnabled()) {
+        Button->click();
+        ++Cancels;
+      }
   });
+  Canceller.start(5);
   Bar->ReplaceAll();
+  Canceller.stop();
+  EXPECT_GT(Cancels, 0);
   EXPECT_TRUE(Buffer.Equals(Text));
   EXPECT_FALSE(View->CanUndo());
   EXPECT_EQ(Status(), "Replace All cancelled");
