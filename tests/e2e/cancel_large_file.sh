@@ -16,34 +16,42 @@ generate() {
 generate >"$DOCS/large.txt"
 printf 'the small one\n' >"$DOCS/small.txt"
 
-# progress_dialog: the id of the visible window that is neither the main
-# window nor a file dialog, once it has appeared.
+# progress_dialog CAPTION: the id of the visible progress dialog of that
+# caption ("Opening", "Saving"), once it has appeared. One search a poll:
+# on a fast machine the work is half done by the time the dialog shows.
 progress_dialog() {
   local win
-  for _ in $(seq 200); do
-    for win in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
-      [ "$win" = "$MAIN_WIN" ] && continue
-      xdotool getwindowgeometry "$win" >/dev/null 2>&1 || continue
-      case "$(xdotool getwindowname "$win" 2>/dev/null || true)" in
-        Open | "Save As" | Quillmere | "My Caption" | "") continue ;;
-      esac
-      echo "$win"
-      return 0
-    done
-    sleep 0.05
+  for _ in $(seq 400); do
+    win=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name "^$1\$" 2>/dev/null | head -n1 || true)
+    [ -n "$win" ] && { echo "$win"; return 0; }
+    sleep 0.025
   done
   return 1
 }
 
-# cancel_progress SHOT: waits for the dialog, shows it, presses Escape in it.
-# The program is stopped while the key is sent: on a busy machine the work
-# could otherwise end, and the dialog close, between finding it and the key.
-# The key waits in the program's queue and is read at its next turn.
+dialog_visible() { xdotool search --all --onlyvisible --pid "$APP_PID" --name '.' 2>/dev/null | grep -qx "$1"; }
+
+# cancel_progress CAPTION SHOT: waits for the dialog, shows it, presses
+# Escape in it. The program is stopped while the key is sent: on a busy
+# machine the work could otherwise end, and the dialog close, between
+# finding it and the key. The key waits in the program's queue and is read
+# at its next turn, after the dialog's focus, which came before it. A save whose new file is already in place can't be
+# cancelled any more: that is said apart from a cancel that failed.
 cancel_progress() {
   local dialog
-  dialog=$(progress_dialog) || fail "no progress dialog came"
+  dialog=$(progress_dialog "$1") || fail "no progress dialog came"
+  # Until the dialog has the keyboard, Qt gives a key to the window that had
+  # it, which takes none while the work runs.
+  for _ in $(seq 200); do
+    [ "$(xdotool getwindowfocus -f 2>/dev/null || true)" = "$dialog" ] && break
+    sleep 0.01
+  done
   kill -STOP "$APP_PID"
-  snapshot "$1"
+  if [ "$1" = Saving ] && [ "$(stat -c %i "$DOCS/large.txt")" != "$LARGE_INODE" ]; then
+    kill -CONT "$APP_PID"
+    fail "the save had put its file in place before its dialog was found: nothing was left to cancel"
+  fi
+  snapshot "$2"
   xdotool key --window "$dialog" Escape || { kill -CONT "$APP_PID"; fail "the key did not reach the progress dialog"; }
   kill -CONT "$APP_PID"
   wait_until "the progress dialog stayed" dialog_gone "$dialog"
@@ -52,14 +60,20 @@ cancel_progress() {
 window_absent_pattern() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 main_window() { xdotool search --onlyvisible --name "$MAIN_TITLE" | head -n1 | grep .; }
 
-dialog_gone() { ! xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; }
+dialog_gone() { ! dialog_visible "$1"; }
 
 # Named on the command line, the large file's dialog shows before the window.
 MAIN_WIN=""
 (cd "$WORK" && exec "$APP_DIR/$APP_NAME" "$DOCS/large.txt" >"$WORK/app.log" 2>&1) &
 APP_PID=$!
-progress_dialog >/dev/null || fail "no progress dialog came at start-up"
-window_absent_pattern "$MAIN_TITLE" || fail "the window showed before the load was done"
+dialog=$(progress_dialog Opening) || fail "no progress dialog came at start-up"
+# Stopped, the program can't end the load between the two looks.
+kill -STOP "$APP_PID"
+if dialog_visible "$dialog" && ! window_absent_pattern "$MAIN_TITLE"; then
+  kill -CONT "$APP_PID"
+  fail "the window showed before the load was done"
+fi
+kill -CONT "$APP_PID"
 MAIN_WIN=$(wait_until "the window did not come" main_window)
 wait_for_title "TOrvane - large"
 exit_app
@@ -73,7 +87,7 @@ key alt+f o
 wait_for_window "Open"
 xdotool type --delay 20 "$DOCS/large.txt"
 key Return
-cancel_progress open-progress
+cancel_progress Opening open-progress
 sleep 0.5
 [ "$(title)" = "TOrvane - small" ] || fail "title after the cancelled open: $(title)"
 window_absent "Quillmere" || fail "an error box came after the cancel"
@@ -87,8 +101,9 @@ x"
 open_with_dialog "$DOCS/large.txt"
 wait_for_title "TOrvane - large"
 focus_main
+LARGE_INODE=$(stat -c %i "$DOCS/large.txt")
 key ctrl+Home y ctrl+s
-cancel_progress save-progress
+cancel_progress Saving save-progress
 sleep 0.5
 window_absent "Quillmere" || fail "an error box came after the cancel"
 generate | cmp - "$DOCS/large.txt" || fail "the cancelled save changed the file"
