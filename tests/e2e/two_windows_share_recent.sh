@@ -37,7 +37,10 @@ exit_copy() {
 }
 
 # press_until_title KEYS TITLE: the key opens a recent entry once the copy
-# has taken in the list the other one stored; until then it does nothing.
+# has taken in the list the other one stored. Until then there is no such
+# entry, and the key types its character, as Alt with a key does in Qt's
+# own editor: Ctrl+Z takes it back, so that the next press finds the
+# document unchanged and asks nothing.
 press_until_title() {
   for _ in $(seq 10); do
     focus_main
@@ -46,6 +49,7 @@ press_until_title() {
       [ "$(title 2>/dev/null || true)" = "$2" ] && return 0
       sleep 0.1
     done
+    key ctrl+z
   done
   fail "'$1' gave '$(title 2>/dev/null || true)', expected '$2'"
 }

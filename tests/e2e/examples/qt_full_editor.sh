@@ -33,6 +33,11 @@ key alt+f a
 answer_file_dialog "Save As" "$DOCS/b.txt"
 wait_for_title "b.txt - Full Editor"
 wait_for_content "$DOCS/b.txt" "xalpha"
+# The window reads its own store of the list back a moment later, and a
+# name that is no file by then leaves the list: the file is deleted below
+# only once that has passed.
+wait_until "Save As did not add b.txt to the list" grep -q "b.txt" "$CONFIG/recent.ini"
+sleep 1
 
 # Deleted on disk while the user was elsewhere: back in the window, the
 # title says the text is unsaved, and Save writes the file again.
