@@ -765,11 +765,21 @@ struct TFileSave::TState {
   void WriteBack(uint64_t End) {
     if (End - Started < Stretch) return;
     ::sync_file_range(Fd(), static_cast<off_t>(Started), static_cast<off_t>(End - Started), SYNC_FILE_RANGE_WRITE);
-    if (Started > Waited)
-      ::sync_file_range(Fd(), static_cast<off_t>(Waited), static_cast<off_t>(Started - Waited),
-                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-    Waited = Started;
+    if (Started > Waited) WaitFor(Started);
     Started = End;
+  }
+
+  // Waits for what was written up to Until to reach the disk, then lets
+  // the system have its pages back: the next stretch is written into them
+  // rather than into pages the system has not handed out for a while,
+  // which on a virtual machine cost a fault of the host each, and the
+  // saved file's stretches no longer push other files' pages out of the
+  // cache. The document's text is in memory anyway.
+  void WaitFor(uint64_t Until) {
+    ::sync_file_range(Fd(), static_cast<off_t>(Waited), static_cast<off_t>(Until - Waited),
+                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    ::posix_fadvise(Fd(), static_cast<off_t>(Waited), static_cast<off_t>(Until - Waited), POSIX_FADV_DONTNEED);
+    Waited = Until;
   }
 
   // Starts what is left up to End and waits for one more stretch; false
@@ -781,10 +791,7 @@ struct TFileSave::TState {
       Started = End;
     }
     if (Waited >= End) return false;
-    const uint64_t Until = std::min(End, Waited + Stretch);
-    ::sync_file_range(Fd(), static_cast<off_t>(Waited), static_cast<off_t>(Until - Waited),
-                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-    Waited = Until;
+    WaitFor(std::min(End, Waited + Stretch));
     return true;
   }
 

@@ -2,16 +2,19 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +24,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "SysUtils.h"
 
@@ -522,6 +527,48 @@ TEST_F(FileIOTest, ALargeSaveThatFailsOrIsDroppedPartWayReplacesNothing) {
   }
   EXPECT_EQ(Slurp(Path("doc.txt")), "old");
   EXPECT_EQ(Entries(), std::set<std::string>{"doc.txt"});
+}
+
+// A large save hands each stretch back to the system once it is on the
+// disk: the file comes out whole, and little of it is left in the page
+// cache (on a virtual machine pages the system has not handed out for a
+// while cost a fault of the host each, and a 2 GB save took seven times its
+// copy). tmpfs keeps a file's pages as its only copy, so there it is only
+// the bytes that are checked.
+TEST_F(FileIOTest, ALargeSaveWritesEveryByteAndLeavesLittleOfItInTheCache) {
+  std::string Text;
+  for (int i = 0; Text.size() < (64u << 20); ++i) Text += "line " + std::to_string(i) + " of a large save\n";
+  {
+    TFileSave Save(Path("large.txt"));
+    for (size_t At = 0; At < Text.size(); At += 4u << 20) Save.Write(std::string_view(Text).substr(At, 4u << 20));
+    while (Save.Settle()) {
+    }
+    Save.Commit();
+  }
+  EXPECT_TRUE(Slurp(Path("large.txt")) == Text);
+  struct statfs Fs {};
+  ASSERT_EQ(::statfs(Path("large.txt").c_str(), &Fs), 0);
+  if (Fs.f_type == TMPFS_MAGIC) return;
+  // Slurp read it all back in: the cache is asked about a save of its own.
+  {
+    TFileSave Save(Path("large.txt"));
+    for (size_t At = 0; At < Text.size(); At += 4u << 20) Save.Write(std::string_view(Text).substr(At, 4u << 20));
+    while (Save.Settle()) {
+    }
+    Save.Commit();
+  }
+  const int Fd = ::open(Path("large.txt").c_str(), O_RDONLY);
+  ASSERT_GE(Fd, 0);
+  void* Map = ::mmap(nullptr, Text.size(), PROT_READ, MAP_SHARED, Fd, 0);
+  ::close(Fd);
+  ASSERT_NE(Map, MAP_FAILED);
+  const size_t Page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> Resident((Text.size() + Page - 1) / Page);
+  ASSERT_EQ(::mincore(Map, Text.size(), Resident.data()), 0);
+  ::munmap(Map, Text.size());
+  const auto Cached =
+      static_cast<size_t>(std::count_if(Resident.begin(), Resident.end(), [](unsigned char R) { return R & 1; }));
+  EXPECT_LT(Cached, Resident.size() / 2) << Cached << " of " << Resident.size() << " pages still cached";
 }
 
 // Cut down to its new length in stretches, after its new bytes are written:
