@@ -769,6 +769,20 @@ struct TFileSave::TState {
     Started = End;
   }
 
+  // The old file's pages in the cache go back to the system before a large
+  // save makes its own: the file is about to be replaced and the document's text
+  // is in memory, and the new file is written into the pages just freed
+  // rather than into ones the system has not handed out for a while (see
+  // WaitFor). Only a hint: a file that can't be opened keeps its pages.
+  void ForgetOldPages() {
+    if (!Temp || !Target.Exists || !S_ISREG(Target.St.st_mode) || Target.St.st_size < static_cast<off_t>(Stretch))
+      return;
+    const int Old = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (Old < 0) return;
+    ::posix_fadvise(Old, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(Old);
+  }
+
   // Waits for what was written up to Until to reach the disk, then lets
   // the system have its pages back: the next stretch is written into them
   // rather than into pages the system has not handed out for a while,
@@ -966,6 +980,7 @@ TFileSave::TFileSave(const std::string& FileName) : F(std::make_unique<TState>()
     // Replacing one of several names would split it from the others.
     if (!F->Target.Exists || F->Target.St.st_nlink <= 1) F->MakeTemporary();
     if (!F->Temp) F->OpenInPlace();
+    F->ForgetOldPages();
   } catch (const TSysFailure& E) {
     FailCreate(FileName, E.Err);
   }
