@@ -450,7 +450,7 @@ def report(records, args, micro_lines, failures, notes):
         for name in programs:
             k = f"{key}:{name}"
             g = growth(records.median(k, "peak_rss_kib"), records.median(f"start:{name}", "rss_kib"), mb_bytes(size))
-            w(f"| {name} | {spread(records.values(k, 'usable_ms'), 1000, 2)} | "
+            w(f"| {name} | {cell_or_cutoff(records, key, name, spread(records.values(k, 'usable_ms'), 1000, 2))} | "
               f"{fmt(ratio(records.median(k, 'usable_ms'), best), 2)} | {spread(records.values(k, 'freeze_ms'))} | "
               f"{spread(records.values(k, 'peak_rss_kib'), 1024)} | {fmt(g, 2)} |")
 
@@ -469,7 +469,7 @@ def report(records, args, micro_lines, failures, notes):
             k = f"openmixed:{name}"
             once = f"openfixture:{name}"
             g = growth(records.median(k, "peak_rss_kib"), records.median(once, "peak_rss_kib"), 10000000)
-            w(f"| {name} | {spread(records.values(k, 'usable_ms'), 1000, 2)} | "
+            w(f"| {name} | {cell_or_cutoff(records, 'openmixed', name, spread(records.values(k, 'usable_ms'), 1000, 2))} | "
               f"{fmt(ratio(records.median(k, 'usable_ms'), best), 2)} | {spread(records.values(k, 'freeze_ms'))} | "
               f"{spread(records.values(k, 'peak_rss_kib'), 1024)} | {spread(records.values(once, 'peak_rss_kib'), 1024)} | "
               f"{fmt(g, 2)} |")
