@@ -37,15 +37,35 @@ dialog_visible() { xdotool search --all --onlyvisible --pid "$APP_PID" --name '.
 # finding it and the key. The key waits in the program's queue and is read
 # at its next turn, after the dialog's focus, which came before it. A save whose new file is already in place can't be
 # cancelled any more: that is said apart from a cancel that failed.
+# throttle: runs the program a fifth of the time, from the background, until
+# the caller kills it; the work takes five times as long, the dialog's delay
+# does not. A fast machine opens or saves 1000 MB in a third of a second.
+throttle() {
+  while kill -0 "$APP_PID" 2>/dev/null; do
+    kill -STOP "$APP_PID" 2>/dev/null || true
+    sleep 0.04
+    kill -CONT "$APP_PID" 2>/dev/null || true
+    sleep 0.01
+  done
+}
+THROTTLE_PID=""
+start_throttle() { throttle & THROTTLE_PID=$!; }
+end_throttle() {
+  [ -n "$THROTTLE_PID" ] && { kill "$THROTTLE_PID" 2>/dev/null || true; wait "$THROTTLE_PID" 2>/dev/null || true; }
+  THROTTLE_PID=""
+  kill -CONT "$APP_PID" 2>/dev/null || true
+}
+
 cancel_progress() {
   local dialog
-  dialog=$(progress_dialog "$1") || fail "no progress dialog came"
+  dialog=$(progress_dialog "$1") || { end_throttle; fail "no progress dialog came"; }
   # Until the dialog has the keyboard, Qt gives a key to the window that had
   # it, which takes none while the work runs.
   for _ in $(seq 200); do
     [ "$(xdotool getwindowfocus -f 2>/dev/null || true)" = "$dialog" ] && break
     sleep 0.01
   done
+  end_throttle
   kill -STOP "$APP_PID"
   if [ "$1" = Saving ] && [ "$(stat -c %i "$DOCS/large.txt")" != "$LARGE_INODE" ]; then
     kill -CONT "$APP_PID"
@@ -66,7 +86,9 @@ dialog_gone() { ! dialog_visible "$1"; }
 MAIN_WIN=""
 (cd "$WORK" && exec "$APP_DIR/$APP_NAME" "$DOCS/large.txt" >"$WORK/app.log" 2>&1) &
 APP_PID=$!
-dialog=$(progress_dialog Opening) || fail "no progress dialog came at start-up"
+start_throttle
+dialog=$(progress_dialog Opening) || { end_throttle; fail "no progress dialog came at start-up"; }
+end_throttle
 # Stopped, the program can't end the load between the two looks.
 kill -STOP "$APP_PID"
 if dialog_visible "$dialog" && ! window_absent_pattern "$MAIN_TITLE"; then
@@ -86,6 +108,7 @@ focus_main
 key alt+f o
 wait_for_window "Open"
 xdotool type --delay 20 "$DOCS/large.txt"
+start_throttle
 key Return
 cancel_progress Opening open-progress
 sleep 0.5
@@ -102,7 +125,9 @@ open_with_dialog "$DOCS/large.txt"
 wait_for_title "TOrvane - large"
 focus_main
 LARGE_INODE=$(stat -c %i "$DOCS/large.txt")
-key ctrl+Home y ctrl+s
+key ctrl+Home y
+start_throttle
+key ctrl+s
 cancel_progress Saving save-progress
 sleep 0.5
 window_absent "Quillmere" || fail "an error box came after the cancel"

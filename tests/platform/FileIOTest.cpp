@@ -529,12 +529,32 @@ TEST_F(FileIOTest, ALargeSaveThatFailsOrIsDroppedPartWayReplacesNothing) {
   EXPECT_EQ(Entries(), std::set<std::string>{"doc.txt"});
 }
 
+// The share of File's pages in the page cache.
+double CachedShare(const std::string& File) {
+  const int Fd = ::open(File.c_str(), O_RDONLY);
+  if (Fd < 0) return -1;
+  struct stat St {};
+  ::fstat(Fd, &St);
+  const auto Size = static_cast<size_t>(St.st_size);
+  void* Map = ::mmap(nullptr, Size, PROT_READ, MAP_SHARED, Fd, 0);
+  ::close(Fd);
+  if (Map == MAP_FAILED) return -1;
+  const auto Page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> Resident((Size + Page - 1) / Page);
+  const bool Asked = ::mincore(Map, Size, Resident.data()) == 0;
+  ::munmap(Map, Size);
+  if (!Asked || Resident.empty()) return -1;
+  return static_cast<double>(std::count_if(Resident.begin(), Resident.end(), [](unsigned char R) { return R & 1; })) /
+         static_cast<double>(Resident.size());
+}
+
 // A large save hands each stretch back to the system once it is on the
 // disk: the file comes out whole, and little of it is left in the page
 // cache (on a virtual machine pages the system has not handed out for a
 // while cost a fault of the host each, and a 2 GB save took seven times its
-// copy). tmpfs keeps a file's pages as its only copy, so there it is only
-// the bytes that are checked.
+// copy); so do the old file's before it writes its own. tmpfs keeps a
+// file's pages as its only copy, so there it is only the bytes that are
+// checked.
 TEST_F(FileIOTest, ALargeSaveWritesEveryByteAndLeavesLittleOfItInTheCache) {
   std::string Text;
   for (int i = 0; Text.size() < (64u << 20); ++i) Text += "line " + std::to_string(i) + " of a large save\n";
@@ -557,18 +577,18 @@ TEST_F(FileIOTest, ALargeSaveWritesEveryByteAndLeavesLittleOfItInTheCache) {
     }
     Save.Commit();
   }
-  const int Fd = ::open(Path("large.txt").c_str(), O_RDONLY);
-  ASSERT_GE(Fd, 0);
-  void* Map = ::mmap(nullptr, Text.size(), PROT_READ, MAP_SHARED, Fd, 0);
-  ::close(Fd);
-  ASSERT_NE(Map, MAP_FAILED);
-  const size_t Page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  std::vector<unsigned char> Resident((Text.size() + Page - 1) / Page);
-  ASSERT_EQ(::mincore(Map, Text.size(), Resident.data()), 0);
-  ::munmap(Map, Text.size());
-  const auto Cached =
-      static_cast<size_t>(std::count_if(Resident.begin(), Resident.end(), [](unsigned char R) { return R & 1; }));
-  EXPECT_LT(Cached, Resident.size() / 2) << Cached << " of " << Resident.size() << " pages still cached";
+  EXPECT_LT(CachedShare(Path("large.txt")), 0.5);
+
+  // The old file's pages go before a large save writes its own: dropped
+  // half-way, the save leaves the old file whole, and mostly out of the cache.
+  EXPECT_TRUE(Slurp(Path("large.txt")) == Text);
+  EXPECT_GT(CachedShare(Path("large.txt")), 0.9);
+  {
+    TFileSave Save(Path("large.txt"));
+    Save.Write(std::string_view(Text).substr(0, 1u << 20));
+  }
+  EXPECT_LT(CachedShare(Path("large.txt")), 0.5);
+  EXPECT_TRUE(Slurp(Path("large.txt")) == Text);
 }
 
 // Cut down to its new length in stretches, after its new bytes are written:
