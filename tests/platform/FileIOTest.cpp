@@ -558,25 +558,20 @@ double CachedShare(const std::string& File) {
 TEST_F(FileIOTest, ALargeSaveWritesEveryByteAndLeavesLittleOfItInTheCache) {
   std::string Text;
   for (int i = 0; Text.size() < (64u << 20); ++i) Text += "line " + std::to_string(i) + " of a large save\n";
-  {
+  const auto SaveWhole = [&] {
     TFileSave Save(Path("large.txt"));
     for (size_t At = 0; At < Text.size(); At += 4u << 20) Save.Write(std::string_view(Text).substr(At, 4u << 20));
     while (Save.Settle()) {
     }
     Save.Commit();
-  }
+  };
+  SaveWhole();
   EXPECT_TRUE(Slurp(Path("large.txt")) == Text);
   struct statfs Fs {};
   ASSERT_EQ(::statfs(Path("large.txt").c_str(), &Fs), 0);
   if (Fs.f_type == TMPFS_MAGIC) return;
   // Slurp read it all back in: the cache is asked about a save of its own.
-  {
-    TFileSave Save(Path("large.txt"));
-    for (size_t At = 0; At < Text.size(); At += 4u << 20) Save.Write(std::string_view(Text).substr(At, 4u << 20));
-    while (Save.Settle()) {
-    }
-    Save.Commit();
-  }
+  SaveWhole();
   EXPECT_LT(CachedShare(Path("large.txt")), 0.5);
 
   // The old file's pages go before a large save writes its own: dropped
