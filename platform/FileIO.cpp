@@ -572,8 +572,10 @@ constexpr uint64_t Stretch = 16u << 20;
 // A large file's bytes go to the system from a thread of their own, a block
 // at a time, while the caller makes the next: a write can wait on the
 // disk's write-back for a tenth of a second or more, and the caller is the
-// window. A file smaller than a stretch is written by the caller.
-constexpr size_t WriterBlock = 4u << 20;
+// window. A file smaller than a stretch is written by the caller. The
+// blocks are small for the reason a save's text blocks are
+// (SaveBlockSize): the two the writer swaps are fresh memory at every save.
+constexpr size_t WriterBlock = 1u << 20;
 // How long a step of Settle waits at most for the disk.
 constexpr std::chrono::milliseconds SettleWait{10};
 

@@ -30,6 +30,13 @@ class TTextFileLoad : public TSlicedWork {
   TTextLoader FLoader;
 };
 
+// A save's blocks are smaller than a load's: each is scratch memory of the
+// save's own, faulted in afresh at every save, and on a virtual machine that
+// hands idle pages back to its host, memory new to the process costs a fault
+// of the host per page; a block a few times over stays within the pages the
+// old file's cache just gave back.
+constexpr size_t SaveBlockSize = 1u << 20;
+
 // A document written to a file in slices, a block each, with the safety of
 // SaveFileSafely: dropped half-way, its temporary file goes and the old file
 // stays whole. A save that must write in place first checks that the
@@ -41,7 +48,7 @@ class TTextFileLoad : public TSlicedWork {
 class TTextFileSave : public TSlicedWork {
  public:
   TTextFileSave(const std::string& FileName, const TTextBuffer& Buffer, const TTextFormat& Format,
-                size_t BlockSize = TextBlockSize);
+                size_t BlockSize = SaveBlockSize);
   bool Step() override;
   double Progress() const override;
   // Once the new file is in place the save has happened, whatever follows.
