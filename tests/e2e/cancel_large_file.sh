@@ -31,12 +31,6 @@ progress_dialog() {
 
 dialog_visible() { xdotool search --all --onlyvisible --pid "$APP_PID" --name '.' 2>/dev/null | grep -qx "$1"; }
 
-# cancel_progress CAPTION SHOT: waits for the dialog, shows it, presses
-# Escape in it. The program is stopped while the key is sent: on a busy
-# machine the work could otherwise end, and the dialog close, between
-# finding it and the key. The key waits in the program's queue and is read
-# at its next turn, after the dialog's focus, which came before it. A save whose new file is already in place can't be
-# cancelled any more: that is said apart from a cancel that failed.
 # throttle: runs the program a fifth of the time, from the background, until
 # the caller kills it; the work takes five times as long, the dialog's delay
 # does not. A fast machine opens or saves 1000 MB in a third of a second.
@@ -56,6 +50,13 @@ end_throttle() {
   kill -CONT "$APP_PID" 2>/dev/null || true
 }
 
+# cancel_progress CAPTION SHOT: waits for the dialog, shows it, presses
+# Escape in it. The program is stopped while the key is sent: on a busy
+# machine the work could otherwise end, and the dialog close, between
+# finding it and the key. The key waits in the program's queue and is read
+# at its next turn, after the dialog's focus, which came before it. A save
+# whose new file is already in place can't be cancelled any more: that is
+# said apart from a cancel that failed.
 cancel_progress() {
   local dialog
   dialog=$(progress_dialog "$1") || { end_throttle; fail "no progress dialog came"; }
